@@ -1,0 +1,58 @@
+#pragma once
+// Running applications, the frontmost one, launching and opening things, process liveness,
+// and the notifications the manager reacts to.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/Image.h"
+
+namespace corvane {
+
+struct RunningApplication {
+    std::int32_t pid = 0;
+    bool isRegular = false;  // has at least one standard window
+    std::optional<std::string> bundleIdentifier;
+    std::optional<std::string> name;
+    std::optional<Image> icon;
+    bool isTerminated = false;
+};
+
+enum class ProcessState { alive, gone, unknown };
+
+struct DesktopEvents {
+    // Velmora itself became active, or the desktop's trust may have changed.
+    std::function<void()> trustMayHaveChanged;
+    std::function<void(const RunningApplication&)> applicationActivated;
+    std::function<void(const RunningApplication&)> applicationLaunched;
+    std::function<void(const RunningApplication&)> applicationTerminated;
+};
+
+class Workspace {
+public:
+    virtual ~Workspace() = default;
+    virtual std::vector<RunningApplication> runningApplications() = 0;
+    virtual std::optional<std::int32_t> frontmostApplication() = 0;
+    virtual bool activateApplication(std::int32_t pid) = 0;
+    virtual bool openApplication(const std::string& bundleIdentifier) = 0;
+    virtual bool openUrl(const std::string& url) = 0;
+    virtual bool openFolder(const std::string& path) = 0;
+    // Signal 0 semantics: gone for ESRCH, unknown for EPERM; never probes a pid of 0 or less.
+    virtual ProcessState processState(std::int32_t pid) = 0;
+    virtual std::int32_t ownProcessIdentifier() = 0;
+    virtual void setEventHandlers(DesktopEvents events) = 0;
+};
+
+// Whether Velmora may control windows at all (on X11: an EWMH window manager answers).
+class Permission {
+public:
+    virtual ~Permission() = default;
+    virtual bool isTrusted() = 0;
+    // Asks again, showing whatever prompt the desktop has; returns the current trust.
+    virtual bool requestTrust() = 0;
+    virtual void openPermissionSettings() = 0;
+};
+
+}  // namespace corvane
