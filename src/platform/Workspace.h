@@ -3,6 +3,7 @@
 // and the notifications the manager reacts to.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,7 +17,7 @@ struct RunningApplication {
     bool isRegular = false;  // has at least one standard window
     std::optional<std::string> bundleIdentifier;
     std::optional<std::string> name;
-    std::optional<Image> icon;
+    std::shared_ptr<const Image> icon;  // shared: icons are large and asked for often
     bool isTerminated = false;
 };
 
