@@ -1,0 +1,65 @@
+#pragma once
+// Application priority: applications in the user's arranged list come first, in list order, then
+// by their priority value (lower first); everything else keeps its order.
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "SettingWrite.h"
+#include "StableOrder.h"
+
+namespace corvane {
+
+struct ApplicationPriority {
+    static constexpr int defaultValue = 100;
+    static constexpr std::string_view enabledKey = "applicationPriorityEnabled";
+    static constexpr std::string_view orderKey = "applicationPriorityOrder";
+    static constexpr std::string_view defaultsKey = "applicationPriorities";
+
+    bool isEnabled = true;
+    std::vector<std::string> orderedIDs;    // bundle identifiers, as the user arranged them
+    std::map<std::string, int> values;      // bundle identifier -> 1...100
+
+    // From the stored values, each absent when missing or of the wrong type. An absent flag reads
+    // as true. Of `storedValues` only numeric entries are kept, clamped to 1...100 at once.
+    static ApplicationPriority fromStored(std::optional<bool> storedEnabled,
+                                          std::optional<std::vector<std::string>> storedOrder,
+                                          const std::optional<nlohmann::json>& storedValues);
+
+    SettingWrites setEnabled(bool enabled);
+    // The stored value clamped to 1...100, or the default.
+    int value(const std::string& id) const;
+    // Clamps to 1...100; the whole map is written.
+    SettingWrites set(int value, const std::string& id);
+    // Moves the entries of `ids` (the list the user sees) at `offsets` to before `toOffset` and
+    // makes the result the arranged order. Out-of-range offsets change nothing.
+    SettingWrites move(const std::set<int>& offsets, int toOffset, const std::vector<std::string>& ids);
+    // Every identifier with a value or a place in the arranged order.
+    std::set<std::string> applicationIDs() const;
+
+    // By place in the arranged order, then value, then input position; whether enabled or not.
+    template <class T, class ApplicationID>
+    std::vector<T> sortedByConfiguredPriority(std::vector<T> items, ApplicationID applicationID) const {
+        std::unordered_map<std::string, std::size_t> rank;
+        for (std::size_t i = 0; i < orderedIDs.size(); ++i) rank.try_emplace(orderedIDs[i], i);
+        return stablySortedByKey(std::move(items), [&](const T& item) {
+            const std::string& id = applicationID(item);
+            auto found = rank.find(id);
+            return std::pair{found == rank.end() ? orderedIDs.size() : found->second, value(id)};
+        });
+    }
+
+    // The configured order when enabled, else the items unchanged.
+    template <class T, class ApplicationID>
+    std::vector<T> sorted(std::vector<T> items, ApplicationID applicationID) const {
+        if (!isEnabled) return items;
+        return sortedByConfiguredPriority(std::move(items), applicationID);
+    }
+};
+
+}  // namespace corvane
