@@ -1,12 +1,14 @@
 #pragma once
 // Application priority: applications in the user's arranged list come first, in list order, then
 // by their priority value (lower first); everything else keeps its order.
+#include <algorithm>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -14,6 +16,13 @@
 #include "StableOrder.h"
 
 namespace corvane {
+
+// One row of the list the user arranges in the settings window.
+struct PriorityApplication {
+    std::string id;  // bundle identifier
+    std::string name;
+    friend bool operator==(const PriorityApplication&, const PriorityApplication&) = default;
+};
 
 struct ApplicationPriority {
     static constexpr int defaultValue = 100;
@@ -41,6 +50,24 @@ struct ApplicationPriority {
     SettingWrites move(const std::set<int>& offsets, int toOffset, const std::vector<std::string>& ids);
     // Every identifier with a value or a place in the arranged order.
     std::set<std::string> applicationIDs() const;
+
+    // The applications of `knownNames` (bundle identifier -> name, from windows and groups) and of
+    // applicationIDs(), by name and identifier, then in the configured order whether enabled or
+    // not. A configured application without a known name takes installedName(id) (e.g. of its
+    // desktop entry), else its identifier, so an uninstalled one still shows up.
+    template <class InstalledName>
+    std::vector<PriorityApplication> listedApplications(const std::map<std::string, std::string>& knownNames,
+                                                        InstalledName installedName) const {
+        std::vector<PriorityApplication> list;
+        for (const auto& [id, name] : knownNames) list.push_back({id, name});
+        for (const auto& id : applicationIDs())
+            if (!knownNames.contains(id)) {
+                std::optional<std::string> name = installedName(id);
+                list.push_back({id, name.value_or(id)});
+            }
+        std::ranges::sort(list, [](const auto& a, const auto& b) { return std::tie(a.name, a.id) < std::tie(b.name, b.id); });
+        return sortedByConfiguredPriority(std::move(list), [](const PriorityApplication& a) -> const std::string& { return a.id; });
+    }
 
     // By place in the arranged order, then value, then input position; whether enabled or not.
     template <class T, class ApplicationID>

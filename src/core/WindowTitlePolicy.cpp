@@ -27,12 +27,12 @@ std::string_view withoutApplicationSuffix(std::string_view title) {
     return title;
 }
 
-}  // namespace
-
 bool isEditor(std::string_view bundleIdentifier) {
     return bundleIdentifier.starts_with("com.microsoft.VSCode") || bundleIdentifier == "com.visualstudio.code.oss" ||
            std::ranges::find(linuxEditorIDs, bundleIdentifier) != linuxEditorIDs.end();
 }
+
+}  // namespace
 
 std::string displayTitle(std::string_view observed, std::string_view bundleIdentifier) {
     auto trimmed = trimmedWhitespaceAndNewlines(observed);

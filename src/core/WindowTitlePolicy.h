@@ -7,8 +7,6 @@
 
 namespace corvane::WindowTitlePolicy {
 
-bool isEditor(std::string_view bundleIdentifier);
-
 // The observed title trimmed; for an editor, its folder or workspace name when it has one.
 std::string displayTitle(std::string_view observed, std::string_view bundleIdentifier);
 

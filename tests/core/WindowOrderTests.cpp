@@ -197,3 +197,21 @@ TEST(WindowOrderSettings, SortedByApplicationPriorityAppliesPriorityThenRecent) 
     EXPECT_EQ(ids(WindowOrderSettings::sortedByApplicationPriority(windows, recent, priorities({"B"}), appOf, idOf)),
               (IDs{"a2", "b1", "a1"}));
 }
+
+TEST(ApplicationPriority, ListedApplicationsSortByNameThenConfiguredOrder) {
+    auto p = priorities({"org.gnome.Nautilus", "gone.app"}, {{"firefox", 3}, {"uninstalled", 100}});
+    p.isEnabled = false;  // the list is arranged even while the mode is off
+    const std::map<std::string, std::string> known{
+        {"org.gnome.Nautilus", "Files"}, {"firefox", "Firefox"}, {"code", "Code"}, {"code-oss", "Code"}};
+    auto installed = [](const std::string& id) -> std::optional<std::string> {
+        if (id == "gone.app") return "Gone";
+        return std::nullopt;
+    };
+    EXPECT_EQ(p.listedApplications(known, installed),
+              (std::vector<PriorityApplication>{{"org.gnome.Nautilus", "Files"},
+                                                {"gone.app", "Gone"},
+                                                {"firefox", "Firefox"},
+                                                {"code", "Code"},
+                                                {"code-oss", "Code"},
+                                                {"uninstalled", "uninstalled"}}));
+}
