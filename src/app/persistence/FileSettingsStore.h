@@ -1,0 +1,34 @@
+#pragma once
+// The settings store on disk: one JSON object in settings.json, rewritten atomically on every change.
+#include <filesystem>
+
+#include "platform/SettingsStore.h"
+
+namespace corvane {
+
+class FileSettingsStore final : public SettingsStore {
+public:
+    // Reads `file` once. A file that cannot be read or is not a JSON object starts the store empty
+    // and is moved aside before the first change is written, never overwritten.
+    explicit FileSettingsStore(std::filesystem::path file);
+
+    std::optional<nlohmann::json> value(const std::string& key) const override;
+    // A failed write goes to the system log as "Could not save settings: …"; the value stays in
+    // memory and the next change writes everything again.
+    void setValue(const std::string& key, nlohmann::json value) override;
+    void removeValue(const std::string& key) override;
+
+    const std::filesystem::path& file() const { return file_; }
+
+private:
+    void write() const;
+
+    std::filesystem::path file_;
+    nlohmann::json values_ = nlohmann::json::object();
+};
+
+// The JSON object in `file`; absent when there is no file, or (with a line in the system log) when
+// it cannot be read or is not an object.
+std::optional<nlohmann::json> readSettingsObject(const std::filesystem::path& file);
+
+}  // namespace corvane

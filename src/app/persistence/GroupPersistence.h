@@ -1,0 +1,23 @@
+#pragma once
+// The saved-groups file: a JSON array of saved groups, pretty-printed with sorted keys.
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "core/SavedCorvane.h"
+
+namespace corvane::GroupPersistence {
+
+// The groups in file order, read once at start. A file that cannot be read or decoded (one bad record
+// spoils all) gives an empty list, and it stays on disk until the next save moves it aside. Only when
+// `file` does not exist is `legacyFile` read; a non-empty list from it is written to `file` and
+// returned, and the legacy file is left where it is.
+std::vector<SavedCorvane> load(const std::optional<std::filesystem::path>& file,
+                               const std::optional<std::filesystem::path>& legacyFile);
+
+// Replaces `file` atomically, creating its folder. A file there that cannot be read or decoded is moved
+// aside first and never overwritten. Failures go to the system log as "Could not save tab groups: …";
+// returns whether the file was written.
+bool save(const std::vector<SavedCorvane>& groups, const std::filesystem::path& file);
+
+}  // namespace corvane::GroupPersistence

@@ -1,0 +1,104 @@
+#include "LifecycleDiagnosticLogger.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <system_error>
+
+#include "SystemLog.h"
+
+namespace corvane {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view tag = " [DEBUG-CVLIFECYCLE] ";
+
+std::string failure(std::string_view what, const fs::path& path, const std::error_code& error) {
+    return std::string(what) + " " + path.string() + ": " + error.message();
+}
+
+}  // namespace
+
+LifecycleDiagnosticLogger::LifecycleDiagnosticLogger(std::optional<fs::path> folder, Clock clock)
+    : clock_(std::move(clock)) {
+    if (folder) logURL_ = *folder / "lifecycle.log";
+}
+
+void LifecycleDiagnosticLogger::log(const std::function<std::string()>& message) {
+    if (!logURL_) return;
+    if (auto error = write(message)) systemLog("[DEBUG-CVLIFECYCLE] Could not write lifecycle log: " + *error);
+}
+
+std::optional<std::string> LifecycleDiagnosticLogger::write(const std::function<std::string()>& message) {
+    const auto& file = *logURL_;
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    if (ec) return failure("could not create folder", file.parent_path(), ec);
+
+    auto size = fs::file_size(file, ec);
+    if (ec && ec != std::errc::no_such_file_or_directory) return failure("could not read the size of", file, ec);
+    if (!ec && size >= rotationSize) {
+        // rename replaces an older previous log in one step
+        auto previous = fs::path(file.string() + ".1");
+        fs::rename(file, previous, ec);
+        if (ec) return failure("could not rotate", file, ec);
+    }
+
+    auto line = iso8601Milliseconds(clock_());
+    line += tag;
+    line += escapeLogText(message());
+    line.push_back('\n');
+
+    int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return failure("could not open", file, std::error_code(errno, std::generic_category()));
+    std::string_view rest = line;
+    while (!rest.empty()) {
+        auto n = ::write(fd, rest.data(), rest.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            auto error = std::error_code(errno, std::generic_category());
+            ::close(fd);
+            return failure("could not write", file, error);
+        }
+        rest.remove_prefix(std::size_t(n));
+    }
+    ::close(fd);
+    return std::nullopt;
+}
+
+std::string iso8601Milliseconds(std::chrono::system_clock::time_point time) {
+    using namespace std::chrono;
+    auto milliseconds = floor<std::chrono::milliseconds>(time).time_since_epoch().count();
+    auto seconds = std::time_t(milliseconds / 1000 - (milliseconds % 1000 < 0 ? 1 : 0));
+    auto fraction = int(milliseconds - std::int64_t(seconds) * 1000);
+    std::tm tm{};
+    gmtime_r(&seconds, &tm);
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1,
+                  tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, fraction);
+    return buffer;
+}
+
+std::string lifecycleGroupDescription(std::string_view event, const Uuid& groupID, std::string_view selectedID,
+                                      const std::vector<LifecycleMemberDescription>& members) {
+    std::string out(event);
+    out += " group=" + groupID.toString();
+    out += " selected=";
+    out += selectedID;
+    out += " members=[";
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        const auto& m = members[i];
+        if (i) out += "; ";
+        out += "id=" + m.id + ",bundle=" + m.bundleIdentifier + ",pid=" + std::to_string(m.pid) + ",windowNumber=" +
+               (m.windowNumber ? std::to_string(*m.windowNumber) : "nil");
+    }
+    out += "]";
+    return out;
+}
+
+}  // namespace corvane

@@ -1,0 +1,34 @@
+#pragma once
+// Reading and replacing Velmora's own files so that nothing the user had is ever lost: a write goes
+// to a temporary file that is flushed and renamed into place, and a file that cannot be read or
+// understood is moved aside before anything replaces it.
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace corvane::StoredFile {
+
+struct Contents {
+    enum class Status { missing, read, unreadable };
+    Status status = Status::missing;
+    std::string bytes;  // when read
+    std::string error;  // when unreadable
+};
+
+// Only a file that does not exist is missing; any other failure (permissions, I/O, a folder in its
+// place, an absurd size) makes it unreadable.
+Contents read(const std::filesystem::path& file);
+
+// Creates the folder, writes a temporary file beside `file`, flushes it to disk and renames it over
+// `file` (over the target when `file` is a symbolic link). Returns the reason of a failure.
+std::optional<std::string> writeAtomically(const std::filesystem::path& file, std::string_view bytes);
+
+// Like writeAtomically, but a file in the way that cannot be read or that `understood` rejects is
+// first renamed to "<name>.unreadable-<UTC time>" (one line to the system log); when that rename
+// fails nothing is written. Returns the reason of a failure.
+std::optional<std::string> replace(const std::filesystem::path& file, std::string_view bytes,
+                                   const std::function<bool(std::string_view bytes)>& understood);
+
+}  // namespace corvane::StoredFile
