@@ -388,11 +388,20 @@ const Translation simplifiedChineseTable[] = {
     {"Could not open System Settings", "无法打开系统设置"},
     {"Open System Settings > Privacy & Security to manage Velmora permissions.",
      "请检查桌面设置：Velmora 需要正在运行的 EWMH 窗口管理器，缩略图还需要 Composite 扩展。"},
-    // Linux session
-    {"Velmora needs an X11 session. In this Wayland session only XWayland windows can be grouped.",
-     "Velmora 需要 X11 会话。在当前 Wayland 会话中只能编组 XWayland 窗口。"},
-    {"Lost the connection to the X server. Velmora has quit; your tab groups are saved.",
-     "与 X 服务器的连接已断开。Velmora 已退出；你的标签组已保存。"},
+    // Linux session and command line
+    {"Settings…", "设置…"},
+    {"Delete group", "删除标签组"},
+    {"Velmora could not connect to the X display: %@", "Velmora 无法连接到 X 显示：%@"},
+    {"Velmora is already running on this display but did not answer.", "Velmora 已在此显示上运行，但没有响应。"},
+    {"Velmora lost its connection to the X server and quits.", "Velmora 与 X 服务器的连接已断开，即将退出。"},
+    {"Velmora supports only X11 sessions. This is a Wayland session, where only XWayland windows could be reached; log in to an X11 session to use Velmora.",
+     "Velmora 仅支持 X11 会话。当前是 Wayland 会话，只能访问 XWayland 窗口；请登录 X11 会话后再使用 Velmora。"},
+    {"Velmora needs an X11 display, and DISPLAY is not set.", "Velmora 需要 X11 显示，但未设置 DISPLAY。"},
+    {"Usage: velmora [--list-windows | --version | --help]", "用法：velmora [--list-windows | --version | --help]"},
+    {"Gathers windows of any application into tab groups on this X11 display.", "将此 X11 显示上任意应用程序的窗口收集到标签组中。"},
+    {"print the windows Velmora can group, then the status line", "列出 Velmora 可以编组的窗口，然后输出状态行"},
+    {"print the version", "输出版本"},
+    {"print this help", "输出此帮助"},
 };
 
 }  // namespace
