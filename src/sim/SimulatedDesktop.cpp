@@ -1,0 +1,529 @@
+#include "sim/SimulatedDesktop.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace corvane {
+
+int DesktopCallCounts::reads() const {
+    return windowsOfApplication + kind + frame + title + isMinimized + windowNumber + activeWindow + desktop + allWindows +
+           onScreenWindows + runningApplications + frontmostApplication + processState;
+}
+
+int DesktopCallCounts::writes() const {
+    return setPosition + setSize + setMinimized + activate + raise + pressClose + pressZoom + moveToDesktop;
+}
+
+SimulatedDesktop::SimulatedDesktop(Scheduler& scheduler) : scheduler_(scheduler), tasks_(scheduler) {}
+
+SimulatedDesktop::~SimulatedDesktop() = default;
+
+Platform SimulatedDesktop::platform(SettingsStore& settings, AppFolders folders) {
+    return Platform{scheduler_, *this, *this, *this, *this, *this, *this, settings, std::move(folders)};
+}
+
+// ---- lookup ----
+
+SimulatedDesktop::Win* SimulatedDesktop::find(WindowElement w) {
+    auto it = std::find_if(windows_.begin(), windows_.end(), [w](const Win& win) { return win.element == w; });
+    return it == windows_.end() ? nullptr : &*it;
+}
+
+const SimulatedDesktop::Win* SimulatedDesktop::find(WindowElement w) const {
+    return const_cast<SimulatedDesktop*>(this)->find(w);
+}
+
+SimulatedDesktop::App* SimulatedDesktop::findApp(std::int32_t pid) {
+    auto it = apps_.find(pid);
+    return it == apps_.end() ? nullptr : &it->second;
+}
+
+bool SimulatedDesktop::readFails(WindowElement w, ReadFault WindowFaults::*which) {
+    if (globalFaults_.*which != ReadFault::none) return true;
+    auto it = windowFaults_.find(w);
+    return it != windowFaults_.end() && it->second.*which != ReadFault::none;
+}
+
+bool SimulatedDesktop::isViewable(const Win& w) const { return !w.minimized && w.desktop == currentDesktop_; }
+
+void SimulatedDesktop::post(std::function<void(const DesktopEvents&)> deliver) {
+    tasks_.nextTurn([this, deliver = std::move(deliver)] { deliver(events_); });
+}
+
+// ---- applications ----
+
+std::int32_t SimulatedDesktop::addApplication(ApplicationSpec spec) {
+    std::int32_t pid = spec.pid > 0 ? spec.pid : nextPid_;
+    nextPid_ = std::max(nextPid_, pid + 1);
+    App app;
+    app.info.pid = pid;
+    app.info.isRegular = spec.isRegular;
+    app.info.bundleIdentifier = std::move(spec.bundleIdentifier);
+    app.info.name = std::move(spec.name);
+    if (spec.icon) app.info.icon = std::make_shared<const Image>(std::move(*spec.icon));
+    apps_[pid] = std::move(app);
+    return pid;
+}
+
+std::int32_t SimulatedDesktop::launchApplication(ApplicationSpec spec) {
+    std::int32_t pid = addApplication(std::move(spec));
+    post([info = apps_[pid].info](const DesktopEvents& e) {
+        if (e.applicationLaunched) e.applicationLaunched(info);
+    });
+    return pid;
+}
+
+void SimulatedDesktop::terminateApplication(std::int32_t pid, bool pidStillAnswers) {
+    App* app = findApp(pid);
+    if (!app || app->info.isTerminated) return;
+    std::vector<WindowElement> own;
+    for (const auto& w : windows_)
+        if (w.pid == pid) own.push_back(w.element);
+    for (auto w : own) removeWindow(w);
+    app->info.isTerminated = true;
+    app->pidStillAnswers = pidStillAnswers;
+    if (frontmost_ == pid) frontmost_.reset();
+    post([info = app->info](const DesktopEvents& e) {
+        if (e.applicationTerminated) e.applicationTerminated(info);
+    });
+}
+
+void SimulatedDesktop::setProcessState(std::int32_t pid, ProcessState state) { processStates_[pid] = state; }
+
+void SimulatedDesktop::addInstalledApplication(ApplicationSpec spec) { installed_.push_back(std::move(spec)); }
+
+void SimulatedDesktop::setWindowsReadFault(std::int32_t pid, ReadFault fault) {
+    if (App* app = findApp(pid)) app->windowsFault = fault;
+}
+
+// ---- windows: test controls ----
+
+WindowElement SimulatedDesktop::openWindow(WindowSpec spec) {
+    Win w;
+    w.element = WindowElement{nextElement_++};
+    w.number = nextNumber_++;
+    w.pid = spec.pid;
+    w.kind = spec.kind;
+    w.title = std::move(spec.title);
+    w.minimized = spec.minimized;
+    w.desktop = spec.desktop;
+    w.layer = spec.layer;
+    w.hints = spec.hints;
+    w.frame = {spec.frame.origin, clampedSize(w, spec.frame.size)};
+    windows_.push_back(std::move(w));
+    auto element = windows_.back().element;
+    stacking_.insert(stacking_.begin(), element);
+    if (spec.focus && !spec.minimized && spec.desktop == currentDesktop_) focus(*find(element));
+    return element;
+}
+
+void SimulatedDesktop::userClose(WindowElement w) { removeWindow(w); }
+
+void SimulatedDesktop::userSetTitle(WindowElement w, std::string title) {
+    if (Win* win = find(w)) win->title = std::move(title);
+}
+
+void SimulatedDesktop::userSetFrame(WindowElement w, Rect frame) {
+    if (Win* win = find(w)) {
+        win->unzoomedFrame.reset();
+        win->frame = {frame.origin, clampedSize(*win, frame.size)};
+    }
+}
+
+void SimulatedDesktop::userActivate(WindowElement w) {
+    if (Win* win = find(w)) focus(*win);
+}
+
+void SimulatedDesktop::userMinimize(WindowElement w, bool minimized) {
+    Win* win = find(w);
+    if (!win) return;
+    if (minimized) {
+        win->minimized = true;
+        loseFocusIfActive(w);
+    } else {
+        focus(*win);
+    }
+}
+
+void SimulatedDesktop::userSwitchDesktop(int desktop) {
+    currentDesktop_ = desktop;
+    if (active_) {
+        const Win* win = find(*active_);
+        if (win && win->desktop != desktop) loseFocusIfActive(*active_);
+    }
+}
+
+void SimulatedDesktop::setSizeHints(WindowElement w, SizeHints hints) {
+    if (Win* win = find(w)) {
+        win->hints = hints;
+        win->frame.size = clampedSize(*win, win->frame.size);
+    }
+}
+
+bool SimulatedDesktop::exists(WindowElement w) const { return find(w) != nullptr; }
+
+std::vector<WindowElement> SimulatedDesktop::stackingOrder() const { return stacking_; }
+
+std::optional<std::uint32_t> SimulatedDesktop::numberOf(WindowElement w) const {
+    const Win* win = find(w);
+    if (!win) return std::nullopt;
+    return win->number;
+}
+
+bool SimulatedDesktop::isZoomed(WindowElement w) const {
+    const Win* win = find(w);
+    return win && win->unzoomedFrame.has_value();
+}
+
+std::uint32_t SimulatedDesktop::addPanel(Rect bounds, std::string title) {
+    std::uint32_t number = nextNumber_++;
+    panels_.insert(panels_.begin(), Panel{number, bounds, std::move(title)});
+    return number;
+}
+
+void SimulatedDesktop::setPanelBounds(std::uint32_t number, Rect bounds) {
+    for (auto& p : panels_)
+        if (p.number == number) p.bounds = bounds;
+}
+
+void SimulatedDesktop::removePanel(std::uint32_t number) {
+    std::erase_if(panels_, [number](const Panel& p) { return p.number == number; });
+}
+
+// ---- stacking and focus ----
+
+void SimulatedDesktop::bringToFront(WindowElement w) {
+    std::erase(stacking_, w);
+    stacking_.insert(stacking_.begin(), w);
+}
+
+void SimulatedDesktop::focus(Win& w) {
+    currentDesktop_ = w.desktop;  // activating a window on another desktop switches to it
+    w.minimized = false;
+    bringToFront(w.element);
+    active_ = w.element;
+    setFrontmost(w.pid);
+}
+
+void SimulatedDesktop::focusNothing() {
+    active_.reset();
+    frontmost_.reset();
+}
+
+void SimulatedDesktop::loseFocusIfActive(WindowElement w) {
+    if (active_ != w) return;
+    if (focusFallsBack_) {
+        for (auto candidate : stacking_) {
+            Win* next = find(candidate);
+            if (candidate != w && next && isViewable(*next)) {
+                focus(*next);
+                return;
+            }
+        }
+    }
+    focusNothing();
+}
+
+void SimulatedDesktop::setFrontmost(std::optional<std::int32_t> pid) {
+    if (frontmost_ == pid) return;
+    frontmost_ = pid;
+    App* app = pid ? findApp(*pid) : nullptr;
+    if (!app) return;
+    post([info = app->info](const DesktopEvents& e) {
+        if (e.applicationActivated) e.applicationActivated(info);
+    });
+}
+
+void SimulatedDesktop::removeWindow(WindowElement w) {
+    if (!find(w)) return;
+    loseFocusIfActive(w);
+    std::erase(stacking_, w);
+    std::erase_if(windows_, [w](const Win& win) { return win.element == w; });
+}
+
+// ---- geometry ----
+
+Size SimulatedDesktop::clampedSize(const Win& w, Size s) const {
+    const SizeHints& h = w.hints;
+    if (h.maximum) {
+        s.width = std::min(s.width, h.maximum->width);
+        s.height = std::min(s.height, h.maximum->height);
+    }
+    if (h.increment) {
+        auto snap = [](double v, double base, double step) {
+            return step > 0 && v > base ? base + std::floor((v - base) / step) * step : v;
+        };
+        s.width = snap(s.width, h.base.width, h.increment->width);
+        s.height = snap(s.height, h.base.height, h.increment->height);
+    }
+    s.width = std::max(s.width, h.minimum.width);
+    s.height = std::max(s.height, h.minimum.height);
+    return s;
+}
+
+void SimulatedDesktop::applyFrame(WindowElement w, std::optional<Point> origin, std::optional<Size> size) {
+    Win* win = find(w);
+    if (!win) return;
+    if (origin) win->frame.origin = *origin;
+    if (size) win->frame.size = clampedSize(*win, *size);
+}
+
+void SimulatedDesktop::writeFrame(Win& w, std::optional<Point> origin, std::optional<Size> size) {
+    Seconds delay = globalFaults_.frameDelay;
+    if (auto it = windowFaults_.find(w.element); it != windowFaults_.end()) delay = std::max(delay, it->second.frameDelay);
+    if (delay <= Seconds(0)) {
+        applyFrame(w.element, origin, size);
+        return;
+    }
+    tasks_.after(delay, [this, element = w.element, origin, size] { applyFrame(element, origin, size); });
+}
+
+Rect SimulatedDesktop::zoomTarget(const Win& w) const {
+    Point centre{w.frame.midX(), w.frame.midY()};
+    for (const auto& s : screens_)
+        if (s.frame.contains(centre)) return s.visibleFrame;
+    return screens_.empty() ? w.frame : screens_.front().visibleFrame;
+}
+
+// ---- WindowAccess ----
+
+WriteResult SimulatedDesktop::write(WindowElement w, bool frameWrite, const std::function<void(Win&)>& apply) {
+    if (controlDenied_ || !trusted_) return WriteResult::controlDenied;
+    Win* win = find(w);
+    if (!win) return WriteResult::failed;
+    if (frameWrite) {
+        auto own = windowFaults_.find(w);
+        if (globalFaults_.refusesFrameWrites || (own != windowFaults_.end() && own->second.refusesFrameWrites))
+            return WriteResult::failed;
+        win->unzoomedFrame.reset();  // a maximised window is un-maximised before it is moved or resized
+    }
+    apply(*win);
+    return WriteResult::ok;
+}
+
+std::optional<std::vector<WindowElement>> SimulatedDesktop::windows(std::int32_t pid) {
+    ++calls_.windowsOfApplication;
+    App* app = findApp(pid);
+    if (!app || app->info.isTerminated || app->windowsFault != ReadFault::none) return std::nullopt;
+    std::vector<WindowElement> out;
+    for (const auto& w : windows_)
+        if (w.pid == pid) out.push_back(w.element);
+    return out;
+}
+
+std::optional<WindowKind> SimulatedDesktop::kind(WindowElement w) {
+    ++calls_.kind;
+    const Win* win = find(w);
+    if (!win || readFails(w, &WindowFaults::kind)) return std::nullopt;
+    return win->kind;
+}
+
+std::optional<Rect> SimulatedDesktop::frame(WindowElement w) {
+    ++calls_.frame;
+    const Win* win = find(w);
+    if (!win || readFails(w, &WindowFaults::frame)) return std::nullopt;
+    return win->frame;
+}
+
+std::optional<std::string> SimulatedDesktop::title(WindowElement w) {
+    ++calls_.title;
+    const Win* win = find(w);
+    if (!win || readFails(w, &WindowFaults::title)) return std::nullopt;
+    return win->title;
+}
+
+std::optional<bool> SimulatedDesktop::isMinimized(WindowElement w) {
+    ++calls_.isMinimized;
+    const Win* win = find(w);
+    if (!win || readFails(w, &WindowFaults::minimized)) return std::nullopt;
+    return win->minimized;
+}
+
+std::optional<std::uint32_t> SimulatedDesktop::windowNumber(WindowElement w) {
+    ++calls_.windowNumber;
+    if (!reportsWindowNumbers_) return std::nullopt;
+    return numberOf(w);
+}
+
+std::optional<WindowElement> SimulatedDesktop::activeWindow() {
+    ++calls_.activeWindow;
+    return active_;
+}
+
+WriteResult SimulatedDesktop::setPosition(WindowElement w, Point p) {
+    ++calls_.setPosition;
+    return write(w, true, [&](Win& win) { writeFrame(win, p, std::nullopt); });
+}
+
+WriteResult SimulatedDesktop::setSize(WindowElement w, Size s) {
+    ++calls_.setSize;
+    return write(w, true, [&](Win& win) { writeFrame(win, std::nullopt, s); });
+}
+
+WriteResult SimulatedDesktop::setMinimized(WindowElement w, bool minimized) {
+    ++calls_.setMinimized;
+    return write(w, false, [&](Win& win) {
+        win.minimized = minimized;
+        if (minimized)
+            loseFocusIfActive(w);
+        else
+            bringToFront(w);  // mapped again, but the focus stays where it is
+    });
+}
+
+WriteResult SimulatedDesktop::activate(WindowElement w) {
+    ++calls_.activate;
+    return write(w, false, [&](Win& win) { focus(win); });
+}
+
+WriteResult SimulatedDesktop::raise(WindowElement w) {
+    ++calls_.raise;
+    return write(w, false, [&](Win&) { bringToFront(w); });
+}
+
+WriteResult SimulatedDesktop::pressClose(WindowElement w) {
+    ++calls_.pressClose;
+    // The application gets WM_DELETE_WINDOW and goes away on its own time.
+    return write(w, false, [&](Win&) { tasks_.nextTurn([this, w] { removeWindow(w); }); });
+}
+
+WriteResult SimulatedDesktop::pressZoom(WindowElement w) {
+    ++calls_.pressZoom;
+    return write(w, false, [&](Win& win) {
+        Rect to = win.unzoomedFrame ? *win.unzoomedFrame : zoomTarget(win);
+        win.unzoomedFrame = win.unzoomedFrame ? std::nullopt : std::optional<Rect>(win.frame);
+        writeFrame(win, to.origin, to.size);
+    });
+}
+
+std::optional<int> SimulatedDesktop::desktop(WindowElement w) {
+    ++calls_.desktop;
+    const Win* win = find(w);
+    if (!win) return std::nullopt;
+    return win->desktop;
+}
+
+WriteResult SimulatedDesktop::moveToDesktop(WindowElement w, int desktop) {
+    ++calls_.moveToDesktop;
+    return write(w, false, [&](Win& win) {
+        win.desktop = desktop;
+        if (desktop != currentDesktop_) loseFocusIfActive(w);
+    });
+}
+
+std::optional<int> SimulatedDesktop::currentDesktop() { return currentDesktop_; }
+
+// ---- WindowList ----
+
+WindowListEntry SimulatedDesktop::entry(const Win& w) const { return {w.number, w.pid, w.layer, w.frame, w.title}; }
+
+std::optional<std::vector<WindowListEntry>> SimulatedDesktop::allWindows() {
+    ++calls_.allWindows;
+    if (!windowListAvailable_) return std::nullopt;
+    return stackedEntries(false);
+}
+
+std::optional<std::vector<WindowListEntry>> SimulatedDesktop::onScreenWindows() {
+    ++calls_.onScreenWindows;
+    if (!windowListAvailable_) return std::nullopt;
+    return stackedEntries(true);
+}
+
+std::vector<WindowListEntry> SimulatedDesktop::stackedEntries(bool viewableOnly) const {
+    std::vector<WindowListEntry> out;
+    for (const auto& p : panels_) out.push_back({p.number, ownPid, panelLayer, p.bounds, p.title});
+    for (auto element : stacking_) {
+        const Win* w = find(element);
+        if (w && (!viewableOnly || isViewable(*w))) out.push_back(entry(*w));
+    }
+    // Windows of a higher layer (docks, Velmora's panels) stay above normal ones.
+    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.layer > b.layer; });
+    return out;
+}
+
+// ---- Workspace ----
+
+std::vector<RunningApplication> SimulatedDesktop::runningApplications() {
+    ++calls_.runningApplications;
+    std::vector<RunningApplication> out;
+    for (const auto& [pid, app] : apps_)
+        if (!app.info.isTerminated) out.push_back(app.info);
+    return out;
+}
+
+std::optional<std::int32_t> SimulatedDesktop::frontmostApplication() {
+    ++calls_.frontmostApplication;
+    return frontmost_;
+}
+
+bool SimulatedDesktop::activateApplication(std::int32_t pid) {
+    App* app = findApp(pid);
+    if (!trusted_ || controlDenied_ || !app || app->info.isTerminated) return false;
+    for (auto element : stacking_) {
+        Win* w = find(element);
+        if (w && w->pid == pid && isViewable(*w)) {
+            focus(*w);
+            return true;
+        }
+    }
+    active_.reset();
+    setFrontmost(pid);
+    return true;
+}
+
+bool SimulatedDesktop::openApplication(const std::string& bundleIdentifier) {
+    openedApplications_.push_back(bundleIdentifier);
+    auto it = std::find_if(installed_.begin(), installed_.end(),
+                           [&](const ApplicationSpec& spec) { return spec.bundleIdentifier == bundleIdentifier; });
+    if (it == installed_.end()) return false;
+    launchApplication(*it);
+    return true;
+}
+
+bool SimulatedDesktop::openUrl(const std::string& url) {
+    openedUrls_.push_back(url);
+    return true;
+}
+
+bool SimulatedDesktop::openFolder(const std::string& path) {
+    openedFolders_.push_back(path);
+    return true;
+}
+
+ProcessState SimulatedDesktop::processState(std::int32_t pid) {
+    ++calls_.processState;
+    if (pid <= 0) return ProcessState::gone;  // kill(0, 0) would signal our own process group
+    if (auto it = processStates_.find(pid); it != processStates_.end()) return it->second;
+    if (pid == ownPid) return ProcessState::alive;
+    const App* app = findApp(pid);
+    if (app && (!app->info.isTerminated || app->pidStillAnswers)) return ProcessState::alive;
+    return ProcessState::gone;
+}
+
+// ---- Permission ----
+
+void SimulatedDesktop::setTrusted(bool trusted, bool notify) {
+    if (trusted_ == trusted) return;
+    trusted_ = trusted;
+    if (notify) notifyTrustMayHaveChanged();
+}
+
+void SimulatedDesktop::notifyTrustMayHaveChanged() {
+    post([](const DesktopEvents& e) {
+        if (e.trustMayHaveChanged) e.trustMayHaveChanged();
+    });
+}
+
+bool SimulatedDesktop::requestTrust() {
+    ++trustPrompts_;
+    if (!trusted_ && trustGrantDelay_) tasks_.after(*trustGrantDelay_, [this] { setTrusted(true); });
+    return trusted_;
+}
+
+// ---- Screens ----
+
+std::vector<Screen> SimulatedDesktop::screensWithSecondaryAbove() {
+    return {{"primary", {0, 900, 1920, 1080}, {0, 932, 1920, 1048}}, {"above", {160, 0, 1600, 900}, {160, 0, 1600, 900}}};
+}
+
+}  // namespace corvane
