@@ -11,7 +11,8 @@ int DesktopCallCounts::reads() const {
 }
 
 int DesktopCallCounts::writes() const {
-    return setPosition + setSize + setMinimized + activate + raise + pressClose + pressZoom + moveToDesktop;
+    return setPosition + setSize + setMinimized + activate + raise + pressClose + pressZoom + moveToDesktop +
+           activateApplication;
 }
 
 SimulatedDesktop::SimulatedDesktop(Scheduler& scheduler) : scheduler_(scheduler), tasks_(scheduler) {}
@@ -270,7 +271,12 @@ void SimulatedDesktop::applyFrame(WindowElement w, std::optional<Point> origin, 
 
 void SimulatedDesktop::writeFrame(Win& w, std::optional<Point> origin, std::optional<Size> size) {
     Seconds delay = globalFaults_.frameDelay;
-    if (auto it = windowFaults_.find(w.element); it != windowFaults_.end()) delay = std::max(delay, it->second.frameDelay);
+    bool ignored = globalFaults_.ignoresFrameWrites;
+    if (auto it = windowFaults_.find(w.element); it != windowFaults_.end()) {
+        delay = std::max(delay, it->second.frameDelay);
+        ignored = ignored || it->second.ignoresFrameWrites;
+    }
+    if (ignored) return;
     if (delay <= Seconds(0)) {
         applyFrame(w.element, origin, size);
         return;
@@ -457,6 +463,7 @@ std::optional<std::int32_t> SimulatedDesktop::frontmostApplication() {
 }
 
 bool SimulatedDesktop::activateApplication(std::int32_t pid) {
+    ++calls_.activateApplication;
     App* app = findApp(pid);
     if (!trusted_ || controlDenied_ || !app || app->info.isTerminated) return false;
     for (auto element : stacking_) {

@@ -58,6 +58,7 @@ struct WindowFaults {
     ReadFault title = ReadFault::none;
     ReadFault minimized = ReadFault::none;
     bool refusesFrameWrites = false;  // setPosition and setSize fail
+    bool ignoresFrameWrites = false;  // they succeed but the window manager drops them (openbox, maximised)
     Seconds frameDelay{0};            // frame writes succeed but take effect this much later
 };
 
@@ -67,7 +68,7 @@ struct DesktopCallCounts {
         desktop = 0;
     int allWindows = 0, onScreenWindows = 0, runningApplications = 0, frontmostApplication = 0, processState = 0;
     int setPosition = 0, setSize = 0, setMinimized = 0, activate = 0, raise = 0, pressClose = 0, pressZoom = 0,
-        moveToDesktop = 0;
+        moveToDesktop = 0, activateApplication = 0;
     int reads() const;
     int writes() const;
 };
@@ -288,14 +289,6 @@ private:
     bool focusFallsBack_ = true;
 
     DesktopCallCounts calls_;
-};
-
-// Clock, settings and desktop in one, for fixtures: `SimulatedPlatform sim; WindowManager m(sim.platform());`
-struct SimulatedPlatform {
-    VirtualScheduler clock;
-    MemorySettingsStore settings;
-    SimulatedDesktop desktop{clock};
-    Platform platform(AppFolders folders = {}) { return desktop.platform(settings, std::move(folders)); }
 };
 
 }  // namespace corvane

@@ -16,8 +16,8 @@ std::vector<std::uint32_t> numbers(const std::optional<std::vector<WindowListEnt
 }
 
 struct DesktopFixture : ::testing::Test {
-    SimulatedPlatform sim;
-    SimulatedDesktop& desktop = sim.desktop;
+    VirtualScheduler clock;
+    SimulatedDesktop desktop{clock};
     std::int32_t editor = desktop.addApplication({.bundleIdentifier = "code", .name = "Code"});
     std::int32_t terminal = desktop.addApplication({.bundleIdentifier = "xterm", .name = "XTerm"});
     WindowElement e1 = desktop.openWindow({.pid = editor, .frame = {0, 0, 800, 600}, .title = "one"});
@@ -29,7 +29,7 @@ struct DesktopFixture : ::testing::Test {
         DesktopEvents events;
         events.applicationActivated = [this](const RunningApplication& a) { activated.push_back(a.pid); };
         desktop.setEventHandlers(events);
-        sim.clock.runPending();
+        clock.runPending();
         activated.clear();
     }
 };
@@ -50,13 +50,13 @@ TEST_F(DesktopFixture, ActivateUnminimisesFocusesAndRaisesWhileRaiseOnlyRestacks
     EXPECT_EQ(desktop.frontmostApplication(), terminal);
     EXPECT_EQ(desktop.stackingOrder().front(), t1);
     EXPECT_TRUE(activated.empty()) << "notifications arrive on the next turn, like real ones";
-    sim.clock.runPending();
+    clock.runPending();
     EXPECT_EQ(activated, std::vector{terminal});
 
     // Activating another window of the frontmost application is no application activation.
     desktop.activate(e1);
     desktop.activate(e2);
-    sim.clock.runPending();
+    clock.runPending();
     EXPECT_EQ(activated, (std::vector{terminal, editor}));
 }
 
@@ -69,7 +69,7 @@ TEST_F(DesktopFixture, MinimisingOrClosingTheActiveWindowHandsFocusToTheNextView
 
     EXPECT_EQ(desktop.pressClose(t1), WriteResult::ok);
     EXPECT_TRUE(desktop.exists(t1)) << "the application closes its window on its own time";
-    sim.clock.runPending();
+    clock.runPending();
     EXPECT_FALSE(desktop.exists(t1));
     EXPECT_EQ(desktop.activeWindow(), e1);
 
@@ -87,6 +87,8 @@ TEST_F(DesktopFixture, WindowsOnAnotherDesktopAreOffScreenUntilActivated) {
     desktop.activate(e2);
     EXPECT_EQ(desktop.currentDesktop(), 1);
     EXPECT_EQ(numbers(desktop.onScreenWindows()), std::vector{*desktop.numberOf(e2)});
+    desktop.userSwitchDesktop(0);
+    EXPECT_EQ(desktop.activeWindow(), t1) << "the focus stays on the desktop being shown";
 }
 
 TEST_F(DesktopFixture, SizesAreClampedByHintsLikeAWindowManager) {
@@ -111,14 +113,14 @@ TEST_F(DesktopFixture, LateFramesApplyWhenTheClockPassesTheDelay) {
     desktop.faults(t1).frameDelay = 0.2s;
     EXPECT_EQ(desktop.setPosition(t1, {300, 300}), WriteResult::ok);
     EXPECT_EQ(desktop.setSize(t1, {700, 500}), WriteResult::ok);
-    sim.clock.advance(0.19s);
+    clock.advance(0.19s);
     EXPECT_EQ(desktop.frame(t1), (Rect{50, 50, 600, 400}));
-    sim.clock.advance(0.01s);
+    clock.advance(0.01s);
     EXPECT_EQ(desktop.frame(t1), (Rect{300, 300, 700, 500}));
 
     desktop.setPosition(t1, {0, 0});
     desktop.userClose(t1);
-    sim.clock.advance(1s);  // a late frame for a window that went away is dropped
+    clock.advance(1s);  // a late frame for a window that went away is dropped
     EXPECT_EQ(desktop.frame(t1), std::nullopt);
 }
 
@@ -154,6 +156,10 @@ TEST_F(DesktopFixture, ReadFaultsMakeReadsAbsentPerWindowOrEverywhere) {
 }
 
 TEST_F(DesktopFixture, WritesFailForGoneOrRefusingWindowsAndAreDeniedWithoutControl) {
+    desktop.faults(e1).ignoresFrameWrites = true;
+    EXPECT_EQ(desktop.setPosition(e1, {9, 9}), WriteResult::ok) << "an ignored request shows only in the next read";
+    EXPECT_EQ(desktop.frame(e1)->origin, (Point{0, 0}));
+
     desktop.faults(t1).refusesFrameWrites = true;
     EXPECT_EQ(desktop.setPosition(t1, {0, 0}), WriteResult::failed);
     EXPECT_EQ(desktop.raise(t1), WriteResult::ok);
@@ -178,9 +184,9 @@ TEST_F(DesktopFixture, TrustGrantedLaterArrivesWithItsNotification) {
 
     EXPECT_FALSE(desktop.requestTrust());
     desktop.openPermissionSettings();
-    sim.clock.advance(1.9s);
+    clock.advance(1.9s);
     EXPECT_FALSE(desktop.isTrusted());
-    sim.clock.advance(0.1s);
+    clock.advance(0.1s);
     EXPECT_TRUE(desktop.isTrusted());
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(desktop.trustPromptCount(), 1);
@@ -200,11 +206,20 @@ TEST_F(DesktopFixture, LaunchAndTerminationAreNotifiedOnTheNextTurn) {
     EXPECT_TRUE(seen.empty());
     EXPECT_FALSE(desktop.exists(t1)) << "its windows go with it";
     EXPECT_EQ(desktop.windows(terminal), std::nullopt);
-    sim.clock.runPending();
+    clock.runPending();
     EXPECT_EQ(seen, (std::vector<std::string>{"launched Files", "terminated XTerm (dead)"}));
     std::vector<std::int32_t> running;
     for (const auto& a : desktop.runningApplications()) running.push_back(a.pid);
     EXPECT_EQ(running, (std::vector{editor, pid}));
+}
+
+TEST_F(DesktopFixture, OpeningAnInstalledApplicationLaunchesItAndUnknownOnesFail) {
+    desktop.addInstalledApplication({.bundleIdentifier = "org.example.viewer", .name = "Viewer"});
+    EXPECT_TRUE(desktop.openApplication("org.example.viewer"));
+    EXPECT_FALSE(desktop.openApplication("org.example.missing"));
+    EXPECT_EQ(desktop.openedApplications(), (std::vector<std::string>{"org.example.viewer", "org.example.missing"}));
+    auto running = desktop.runningApplications();
+    EXPECT_EQ(running.back().name, "Viewer");
 }
 
 TEST_F(DesktopFixture, ProcessStateNeverProbesPidsBelowOneAndTellsGoneFromUnknown) {
