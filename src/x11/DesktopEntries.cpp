@@ -1,0 +1,227 @@
+#include "x11/DesktopEntries.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace corvane::x11 {
+namespace {
+
+constexpr std::uintmax_t maxEntryBytes = 64 * 1024;
+constexpr std::size_t maxEntries = 20000;
+
+std::string lower(std::string_view s) {
+    std::string out(s);
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return out;
+}
+
+std::string unescapeValue(std::string_view v) {
+    std::string out;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        if (v[i] != '\\' || i + 1 == v.size()) {
+            out += v[i];
+            continue;
+        }
+        switch (v[++i]) {
+        case 's': out += ' '; break;
+        case 'n': out += '\n'; break;
+        case 't': out += '\t'; break;
+        case 'r': out += '\r'; break;
+        default: out += v[i]; break;
+        }
+    }
+    return out;
+}
+
+// Exec quoting: arguments split at spaces, double quotes group, backslash escapes inside quotes.
+std::vector<std::string> splitCommand(std::string_view exec) {
+    std::vector<std::string> args;
+    std::string current;
+    bool inArg = false, quoted = false;
+    for (std::size_t i = 0; i < exec.size(); ++i) {
+        char c = exec[i];
+        if (quoted) {
+            if (c == '\\' && i + 1 < exec.size()) {
+                current += exec[++i];
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                current += c;
+            }
+        } else if (c == '"') {
+            quoted = inArg = true;
+        } else if (c == ' ' || c == '\t') {
+            if (inArg) args.push_back(std::move(current));
+            current.clear();
+            inArg = false;
+        } else {
+            current += c;
+            inArg = true;
+        }
+    }
+    if (inArg) args.push_back(std::move(current));
+    std::vector<std::string> out;
+    for (auto& a : args) {
+        if (a.size() == 2 && a[0] == '%' && a[1] != '%') continue;  // %f, %U, ... stand for what we never pass
+        std::string cleaned;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            if (a[i] == '%' && i + 1 < a.size()) {
+                if (a[++i] == '%') cleaned += '%';
+            } else {
+                cleaned += a[i];
+            }
+        }
+        out.push_back(std::move(cleaned));
+    }
+    return out;
+}
+
+// Candidate keys for a localised value, most specific first ("Name[de_DE]", "Name[de]", "Name").
+std::vector<std::string> localisedKeys(std::string_view key, std::string_view locale) {
+    std::string loc(locale.substr(0, locale.find('.')));
+    std::string modifier;
+    if (auto at = std::string(locale).find('@'); at != std::string::npos) modifier = std::string(locale.substr(at));
+    if (auto at = loc.find('@'); at != std::string::npos) loc.resize(at);
+    const std::string lang = loc.substr(0, loc.find('_'));
+    std::vector<std::string> keys;
+    auto add = [&](const std::string& l) {
+        if (!l.empty()) keys.push_back(std::string(key) + "[" + l + "]");
+    };
+    if (!modifier.empty()) add(loc + modifier);
+    if (loc != lang) add(loc);
+    if (!modifier.empty()) add(lang + modifier);
+    if (lang != "C" && lang != "POSIX") add(lang);
+    keys.emplace_back(key);
+    return keys;
+}
+
+}  // namespace
+
+bool isSafeIdentifier(std::string_view id) {
+    if (id.empty() || id.size() > 255 || id.find('/') != std::string_view::npos || id.find("..") != std::string_view::npos)
+        return false;
+    return std::none_of(id.begin(), id.end(), [](char c) { return (unsigned char)c < 0x20 || c == 0x7F; });
+}
+
+std::optional<DesktopEntry> parseDesktopEntry(std::string id, std::string_view text, std::string_view locale) {
+    std::unordered_map<std::string, std::string> values;
+    bool inMainGroup = false;
+    std::istringstream lines{std::string(text)};
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        if (line[0] == '[') {
+            inMainGroup = line == "[Desktop Entry]";
+            continue;
+        }
+        if (!inMainGroup) continue;
+        auto eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        std::string key = line.substr(0, eq);
+        while (!key.empty() && key.back() == ' ') key.pop_back();
+        std::size_t start = eq + 1;
+        while (start < line.size() && line[start] == ' ') ++start;
+        values.emplace(std::move(key), unescapeValue(std::string_view(line).substr(start)));
+    }
+    auto get = [&](const std::string& k) -> const std::string* {
+        auto it = values.find(k);
+        return it == values.end() ? nullptr : &it->second;
+    };
+    auto isTrue = [&](const char* k) { return get(k) && *get(k) == "true"; };
+    if (!get("Type") || *get("Type") != "Application" || isTrue("Hidden") || isTrue("NoDisplay")) return std::nullopt;
+    DesktopEntry entry;
+    entry.id = std::move(id);
+    for (const auto& k : localisedKeys("Name", locale)) {
+        if (auto v = get(k); v && !v->empty()) {
+            entry.name = *v;
+            break;
+        }
+    }
+    if (entry.name.empty()) return std::nullopt;
+    if (auto v = get("Icon"); v && !v->empty()) entry.icon = *v;
+    if (auto v = get("StartupWMClass"); v && !v->empty()) entry.startupWMClass = *v;
+    if (auto v = get("Exec")) entry.command = splitCommand(*v);
+    return entry;
+}
+
+DesktopEntries::DesktopEntries(std::vector<std::filesystem::path> folders, std::string locale)
+    : folders_(std::move(folders)), locale_(std::move(locale)) {
+    rescan();
+}
+
+std::vector<std::filesystem::path> DesktopEntries::applicationFolders() {
+    auto env = [](const char* name) -> std::string {
+        const char* v = std::getenv(name);
+        return v ? v : "";
+    };
+    std::vector<std::filesystem::path> folders;
+    std::string dataHome = env("XDG_DATA_HOME");
+    if (dataHome.empty() && !env("HOME").empty()) dataHome = env("HOME") + "/.local/share";
+    if (!dataHome.empty() && dataHome[0] == '/') folders.emplace_back(std::filesystem::path(dataHome) / "applications");
+    std::string dirs = env("XDG_DATA_DIRS");
+    if (dirs.empty()) dirs = "/usr/local/share:/usr/share";
+    std::istringstream parts(dirs);
+    for (std::string dir; std::getline(parts, dir, ':');)
+        if (!dir.empty() && dir[0] == '/') folders.emplace_back(std::filesystem::path(dir) / "applications");
+    return folders;
+}
+
+std::string DesktopEntries::messagesLocale() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        if (const char* v = std::getenv(name); v && *v) return v;
+    return "C";
+}
+
+void DesktopEntries::rescan() {
+    entries_.clear();
+    byId_.clear();
+    for (const auto& folder : folders_) {
+        std::error_code ec;
+        std::filesystem::recursive_directory_iterator it(folder, std::filesystem::directory_options::skip_permission_denied, ec);
+        for (; !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+            if (entries_.size() >= maxEntries) return;
+            const auto& path = it->path();
+            if (path.extension() != ".desktop" || !it->is_regular_file(ec) || it->file_size(ec) > maxEntryBytes) continue;
+            // The desktop-file id: the path below the folder with '/' turned into '-'.
+            std::string id = std::filesystem::relative(path, folder, ec).replace_extension().string();
+            std::replace(id.begin(), id.end(), '/', '-');
+            if (!isSafeIdentifier(id) || byId_.count(id)) continue;  // an earlier folder wins
+            std::ifstream in(path, std::ios::binary);
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            byId_.emplace(id, entries_.size());  // a hidden entry still masks later folders
+            if (auto entry = parseDesktopEntry(id, text, locale_)) {
+                entries_.push_back(std::move(*entry));
+            } else {
+                byId_[id] = SIZE_MAX;
+            }
+        }
+    }
+}
+
+const DesktopEntry* DesktopEntries::byId(std::string_view id) const {
+    if (id.ends_with(".desktop")) id.remove_suffix(8);
+    auto it = byId_.find(std::string(id));
+    return it == byId_.end() || it->second == SIZE_MAX ? nullptr : &entries_[it->second];
+}
+
+const DesktopEntry* DesktopEntries::byWindowClass(std::string_view instance, std::string_view windowClass) const {
+    for (auto wanted : {windowClass, instance}) {
+        if (wanted.empty()) continue;
+        for (const auto& e : entries_)
+            if (e.startupWMClass && *e.startupWMClass == wanted) return &e;
+    }
+    for (auto wanted : {windowClass, instance}) {
+        if (wanted.empty()) continue;
+        const std::string folded = lower(wanted);
+        for (const auto& e : entries_)
+            if (lower(e.id) == folded) return &e;
+    }
+    return nullptr;
+}
+
+}  // namespace corvane::x11

@@ -1,0 +1,48 @@
+#pragma once
+// The XDG application folders' desktop entries: how a window's hints become an application id,
+// a name and a launch command. Only ids that pass `isSafeIdentifier` ever reach a path.
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace corvane::x11 {
+
+// Non-empty, at most 255 bytes, no '/', no "..", no control characters.
+bool isSafeIdentifier(std::string_view id);
+
+struct DesktopEntry {
+    std::string id;  // the desktop-file id without ".desktop"
+    std::string name;
+    std::optional<std::string> icon;
+    std::optional<std::string> startupWMClass;
+    std::vector<std::string> command;  // Exec split into arguments, field codes removed
+};
+
+// Parses one entry's text; nullopt when it is not a shown application.
+std::optional<DesktopEntry> parseDesktopEntry(std::string id, std::string_view text, std::string_view locale);
+
+class DesktopEntries {
+public:
+    // Folders in priority order; `locale` as in LC_MESSAGES ("de_DE.UTF-8").
+    DesktopEntries(std::vector<std::filesystem::path> folders, std::string locale);
+    // $XDG_DATA_HOME/applications, then each $XDG_DATA_DIRS/applications.
+    static std::vector<std::filesystem::path> applicationFolders();
+    static std::string messagesLocale();
+
+    void rescan();
+    const DesktopEntry* byId(std::string_view id) const;
+    // StartupWMClass equal to the class (then the instance), else an entry named after either.
+    const DesktopEntry* byWindowClass(std::string_view instance, std::string_view windowClass) const;
+
+private:
+    std::vector<std::filesystem::path> folders_;
+    std::string locale_;
+    std::vector<DesktopEntry> entries_;
+    std::unordered_map<std::string, std::size_t> byId_;
+};
+
+}  // namespace corvane::x11

@@ -1,0 +1,581 @@
+#include "x11/X11Desktop.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "x11/DesktopEntries.h"
+#include "x11/WindowCache.h"
+#include "x11/XConnection.h"
+
+namespace corvane {
+using namespace x11;
+
+namespace {
+
+constexpr std::uint32_t sourcePager = 2;  // EWMH source indication: a pager acting for the user
+constexpr std::uint32_t iconicState = 3;
+constexpr std::uint32_t allDesktops = 0xFFFFFFFF;
+constexpr Seconds departedCheckInterval{0.5};
+constexpr Seconds entryRescanInterval{30};
+
+}  // namespace
+
+std::unique_ptr<X11Desktop> X11Desktop::connect(const std::string& displayName, Scheduler& scheduler, std::string& error) {
+    auto x = XConnection::open(displayName.empty() ? nullptr : displayName.c_str(), error);
+    if (!x) return nullptr;
+    return std::unique_ptr<X11Desktop>(new X11Desktop(std::move(x), scheduler));
+}
+
+X11Desktop::X11Desktop(std::unique_ptr<XConnection> x, Scheduler& scheduler)
+    : x_(std::move(x)),
+      cache_(std::make_unique<WindowCache>(*x_)),
+      entries_(std::make_unique<DesktopEntries>(DesktopEntries::applicationFolders(), DesktopEntries::messagesLocale())),
+      scheduler_(scheduler),
+      tasks_(scheduler) {
+    lastEntryScan_ = scheduler_.now();
+    cache_->start();
+    // The first look is the baseline: what already runs was not just launched.
+    lastTrust_ = isTrusted();
+    lastActivePid_ = frontmostApplication().value_or(0);
+    for (const auto& app : runningApplications())
+        if (app.isRegular) knownApplications_.emplace(app.pid, app);
+    tasks_.watchReadable(xcb_get_file_descriptor(x_->get()), [this] { processEvents(); });
+    // Replies read for our requests can leave events in xcb's queue where the fd watch never sees them.
+    tasks_.beforeWait([this] {
+        if (cache_->processPendingEvents(true)) dispatchChanges();
+        checkConnection();
+    });
+}
+
+X11Desktop::~X11Desktop() = default;
+
+Platform X11Desktop::platform(SettingsStore& settings, AppFolders folders) {
+    return Platform{scheduler_, *this, *this, *this, *this, *this, *this, settings, std::move(folders)};
+}
+
+void X11Desktop::setConnectionLostHandler(std::function<void()> handler) { connectionLost_ = std::move(handler); }
+
+std::uint64_t X11Desktop::roundTrips() const { return cache_->roundTrips(); }
+
+void X11Desktop::processEvents() {
+    if (!connected()) return;
+    if (cache_->processPendingEvents(false)) dispatchChanges();
+    checkConnection();
+}
+
+bool X11Desktop::connected() {
+    checkConnection();
+    return !lostReported_;
+}
+
+void X11Desktop::checkConnection() {
+    if (lostReported_ || !x_->broken()) return;
+    lostReported_ = true;
+    tasks_.cancelAll();
+    if (connectionLost_) connectionLost_();
+}
+
+const ClientWindow* X11Desktop::client(WindowElement e) {
+    if (!connected() || e.value > 0xFFFFFFFFu) return nullptr;
+    return cache_->client(xcb_window_t(e.value));
+}
+
+// ---- window reads ---------------------------------------------------------------------------
+
+WindowKind X11Desktop::kindOf(const ClientWindow& c) const {
+    const auto& a = x_->atoms();
+    if (c.hasState(a._NET_WM_STATE_MODAL) || c.hasState(a._NET_WM_STATE_SKIP_TASKBAR)) return WindowKind::other;
+    const xcb_atom_t known[] = {a._NET_WM_WINDOW_TYPE_DIALOG,       a._NET_WM_WINDOW_TYPE_UTILITY, a._NET_WM_WINDOW_TYPE_TOOLBAR,
+                                a._NET_WM_WINDOW_TYPE_MENU,         a._NET_WM_WINDOW_TYPE_SPLASH,  a._NET_WM_WINDOW_TYPE_DOCK,
+                                a._NET_WM_WINDOW_TYPE_DESKTOP,      a._NET_WM_WINDOW_TYPE_NOTIFICATION};
+    // The first type we understand decides, as for the window manager.
+    for (auto type : c.types) {
+        if (type == a._NET_WM_WINDOW_TYPE_NORMAL) return WindowKind::standard;
+        if (std::find(std::begin(known), std::end(known), type) != std::end(known)) return WindowKind::other;
+    }
+    return c.transient ? WindowKind::other : WindowKind::standard;
+}
+
+int X11Desktop::layerOf(const ClientWindow& c) const {
+    const auto& a = x_->atoms();
+    for (auto type : c.types) {
+        if (type == a._NET_WM_WINDOW_TYPE_NORMAL || type == a._NET_WM_WINDOW_TYPE_DIALOG) return 0;
+        if (type == a._NET_WM_WINDOW_TYPE_DOCK) return 20;
+        if (type == a._NET_WM_WINDOW_TYPE_DESKTOP) return -1;
+        if (type == a._NET_WM_WINDOW_TYPE_UTILITY || type == a._NET_WM_WINDOW_TYPE_TOOLBAR ||
+            type == a._NET_WM_WINDOW_TYPE_MENU || type == a._NET_WM_WINDOW_TYPE_SPLASH ||
+            type == a._NET_WM_WINDOW_TYPE_NOTIFICATION)
+            return 3;
+    }
+    return 0;
+}
+
+bool X11Desktop::minimized(const ClientWindow& c) const {
+    if (c.hasState(x_->atoms()._NET_WM_STATE_HIDDEN)) return true;
+    // Without the EWMH state, iconic counts only on the current desktop: elsewhere it just is not shown.
+    const bool here = !c.desktop || *c.desktop == allDesktops || !cache_->currentDesktop() || *c.desktop == *cache_->currentDesktop();
+    return c.wmState == iconicState && here;
+}
+
+std::optional<std::vector<WindowElement>> X11Desktop::windows(std::int32_t pid) {
+    if (!connected()) return std::nullopt;
+    std::vector<WindowElement> out;
+    if (pid <= 0) return out;
+    for (auto id : cache_->clientOrder())
+        if (auto c = cache_->client(id); c && c->pid() == pid) out.push_back({id});
+    return out;
+}
+
+std::optional<WindowKind> X11Desktop::kind(WindowElement e) {
+    auto c = client(e);
+    if (!c) return std::nullopt;
+    return kindOf(*c);
+}
+
+std::optional<Rect> X11Desktop::frame(WindowElement e) {
+    auto c = client(e);
+    if (!c || !c->geometryKnown) return std::nullopt;
+    return c->frame();
+}
+
+std::optional<std::string> X11Desktop::title(WindowElement e) {
+    auto c = client(e);
+    if (!c) return std::nullopt;
+    return c->title();
+}
+
+std::optional<bool> X11Desktop::isMinimized(WindowElement e) {
+    auto c = client(e);
+    if (!c) return std::nullopt;
+    return minimized(*c);
+}
+
+std::optional<std::uint32_t> X11Desktop::windowNumber(WindowElement e) {
+    auto c = client(e);
+    if (!c) return std::nullopt;
+    return c->id;
+}
+
+std::optional<WindowElement> X11Desktop::activeWindow() {
+    if (!connected() || !cache_->client(cache_->activeWindow())) return std::nullopt;
+    return WindowElement{cache_->activeWindow()};
+}
+
+std::optional<int> X11Desktop::desktop(WindowElement e) {
+    auto c = client(e);
+    if (!c || !c->desktop) return std::nullopt;
+    return *c->desktop == allDesktops ? -1 : int(*c->desktop);
+}
+
+std::optional<int> X11Desktop::currentDesktop() {
+    if (!connected() || !cache_->currentDesktop()) return std::nullopt;
+    return int(*cache_->currentDesktop());
+}
+
+// ---- window writes --------------------------------------------------------------------------
+
+std::optional<WriteResult> X11Desktop::refuseWrite(const ClientWindow* c) {
+    if (!c) return WriteResult::failed;
+    if (!cache_->windowManagerAnswers()) return WriteResult::controlDenied;
+    return std::nullopt;
+}
+
+WriteResult X11Desktop::sent() {
+    xcb_flush(x_->get());
+    checkConnection();
+    return lostReported_ ? WriteResult::failed : WriteResult::ok;
+}
+
+void X11Desktop::unmaximize(const ClientWindow& c) {
+    const auto& a = x_->atoms();
+    if (!c.hasState(a._NET_WM_STATE_MAXIMIZED_VERT) && !c.hasState(a._NET_WM_STATE_MAXIMIZED_HORZ)) return;
+    x_->sendToWindowManager(c.id, a._NET_WM_STATE,
+                            {0 /* remove */, a._NET_WM_STATE_MAXIMIZED_VERT, a._NET_WM_STATE_MAXIMIZED_HORZ, sourcePager, 0});
+}
+
+void X11Desktop::moveResize(const ClientWindow& c, std::uint32_t flags, std::array<std::uint32_t, 4> v) {
+    unmaximize(c);
+    constexpr std::uint32_t northWest = 1;
+    x_->sendToWindowManager(c.id, x_->atoms()._NET_MOVERESIZE_WINDOW,
+                            {northWest | flags | (sourcePager << 12), v[0], v[1], v[2], v[3]});
+}
+
+WriteResult X11Desktop::setPosition(WindowElement e, Point p) {
+    auto c = client(e);
+    if (auto refused = refuseWrite(c)) return *refused;
+    const Point at = requestedPosition(p, c->shadow);
+    moveResize(*c, (1u << 8) | (1u << 9),
+               {std::uint32_t(std::int32_t(std::lround(at.x))), std::uint32_t(std::int32_t(std::lround(at.y))), 0, 0});
+    return sent();
+}
+
+WriteResult X11Desktop::setSize(WindowElement e, Size s) {
+    auto c = client(e);
+    if (auto refused = refuseWrite(c)) return *refused;
+    const Size size = requestedClientSize(s, c->decoration, c->shadow);
+    moveResize(*c, (1u << 10) | (1u << 11), {0, 0, std::uint32_t(std::lround(size.width)), std::uint32_t(std::lround(size.height))});
+    return sent();
+}
+
+WriteResult X11Desktop::setMinimized(WindowElement e, bool minimize) {
+    if (!minimize) return activate(e);
+    auto c = client(e);
+    if (auto refused = refuseWrite(c)) return *refused;
+    x_->sendToWindowManager(c->id, x_->atoms().WM_CHANGE_STATE, {iconicState, 0, 0, 0, 0});
+    return sent();
+}
+
+WriteResult X11Desktop::activate(WindowElement e) {
+    auto c = client(e);
+    if (auto refused = refuseWrite(c)) return *refused;
+    x_->sendToWindowManager(c->id, x_->atoms()._NET_ACTIVE_WINDOW, {sourcePager, XCB_CURRENT_TIME, cache_->activeWindow(), 0, 0});
+    return sent();
+}
+
+WriteResult X11Desktop::raise(WindowElement e) {
+    auto c = client(e);
+    if (auto refused = refuseWrite(c)) return *refused;
+    const std::uint32_t above = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(x_->get(), c->id, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    return sent();
+}
+
+WriteResult X11Desktop::pressClose(WindowElement e) {
+    auto c = client(e);
+    if (auto refused = refuseWrite(c)) return *refused;
+    x_->sendToWindowManager(c->id, x_->atoms()._NET_CLOSE_WINDOW, {XCB_CURRENT_TIME, sourcePager, 0, 0, 0});
+    return sent();
+}
+
+WriteResult X11Desktop::pressZoom(WindowElement e) {
+    auto c = client(e);
+    if (auto refused = refuseWrite(c)) return *refused;
+    const auto& a = x_->atoms();
+    const bool zoomed = c->hasState(a._NET_WM_STATE_MAXIMIZED_VERT) && c->hasState(a._NET_WM_STATE_MAXIMIZED_HORZ);
+    x_->sendToWindowManager(c->id, a._NET_WM_STATE,
+                            {zoomed ? 0u : 1u, a._NET_WM_STATE_MAXIMIZED_VERT, a._NET_WM_STATE_MAXIMIZED_HORZ, sourcePager, 0});
+    return sent();
+}
+
+WriteResult X11Desktop::moveToDesktop(WindowElement e, int desktop) {
+    auto c = client(e);
+    if (auto refused = refuseWrite(c)) return *refused;
+    if (desktop < -1) return WriteResult::failed;
+    x_->sendToWindowManager(c->id, x_->atoms()._NET_WM_DESKTOP,
+                            {desktop == -1 ? allDesktops : std::uint32_t(desktop), sourcePager, 0, 0, 0});
+    return sent();
+}
+
+// ---- window list ----------------------------------------------------------------------------
+
+WindowListEntry X11Desktop::entryOf(const ClientWindow& c) const {
+    return WindowListEntry{c.id, c.pid(), layerOf(c), c.frame(), c.title()};
+}
+
+std::optional<std::vector<WindowListEntry>> X11Desktop::allWindows() {
+    if (!connected()) return std::nullopt;
+    std::vector<WindowListEntry> out;
+    out.reserve(cache_->clientOrder().size());
+    for (auto id : cache_->clientOrder())
+        if (auto c = cache_->client(id); c && c->geometryKnown) out.push_back(entryOf(*c));
+    return out;
+}
+
+std::optional<std::vector<WindowListEntry>> X11Desktop::onScreenWindows() {
+    if (!connected()) return std::nullopt;
+    std::vector<WindowListEntry> out;
+    const std::int32_t own = ownProcessIdentifier();
+    for (auto id : cache_->topLevelsFrontToBack()) {
+        const TopLevel* top = cache_->topLevel(id);
+        if (!top || !top->mapped) continue;
+        auto clients = cache_->clientsIn(id);
+        for (auto c : clients)
+            if (c->viewable && c->geometryKnown) out.push_back(entryOf(*c));
+        // Our own unmanaged panels count too: the pointer may be over one of them.
+        if (clients.empty() && top->overrideRedirect && top->ownerPid == own)
+            out.push_back(WindowListEntry{id, own, 3, top->rect, ""});
+    }
+    return out;
+}
+
+// ---- applications ---------------------------------------------------------------------------
+
+const ClientWindow* X11Desktop::representative(std::int32_t pid) {
+    const ClientWindow* first = nullptr;
+    for (auto id : cache_->clientOrder()) {
+        auto c = cache_->client(id);
+        if (!c || c->pid() != pid) continue;
+        if (kindOf(*c) == WindowKind::standard) return c;
+        if (!first) first = c;
+    }
+    return first;
+}
+
+const X11Desktop::Identity& X11Desktop::identity(const ClientWindow& c) {
+    const std::string key = c.applicationId + '\n' + c.desktopFile + '\n' + c.instance + '\n' + c.windowClass;
+    if (auto it = identities_.find(key); it != identities_.end()) return it->second;
+    auto lookup = [&]() -> const DesktopEntry* {
+        const DesktopEntry* e = nullptr;
+        if (isSafeIdentifier(c.applicationId)) e = entries_->byId(c.applicationId);
+        if (!e && isSafeIdentifier(c.desktopFile)) e = entries_->byId(c.desktopFile);
+        if (!e) e = entries_->byWindowClass(c.instance, c.windowClass);
+        return e;
+    };
+    const DesktopEntry* entry = lookup();
+    if (!entry && scheduler_.now() - lastEntryScan_ >= entryRescanInterval) {
+        // An application installed since the last scan.
+        lastEntryScan_ = scheduler_.now();
+        entries_->rescan();
+        identities_.clear();
+        entry = lookup();
+    }
+    Identity id;
+    if (entry) {
+        id = {entry->id, entry->name};
+    } else if (isSafeIdentifier(c.windowClass)) {
+        id = {c.windowClass, c.windowClass};
+    } else {
+        id = {"pid." + std::to_string(c.pid()), std::nullopt};
+    }
+    return identities_.emplace(key, std::move(id)).first->second;
+}
+
+std::optional<RunningApplication> X11Desktop::application(std::int32_t pid) {
+    auto c = representative(pid);
+    if (!c) return std::nullopt;
+    const auto& id = identity(*c);
+    RunningApplication app;
+    app.pid = pid;
+    app.isRegular = pid != ownProcessIdentifier() && kindOf(*c) == WindowKind::standard;
+    app.bundleIdentifier = id.bundleIdentifier;
+    app.name = id.name;
+    app.icon = cache_->icon(c->id);
+    return app;
+}
+
+std::vector<RunningApplication> X11Desktop::runningApplications() {
+    std::vector<RunningApplication> out;
+    if (!connected()) return out;
+    std::unordered_set<std::int32_t> seen;
+    for (auto id : cache_->clientOrder()) {
+        auto c = cache_->client(id);
+        if (!c || c->pid() <= 0 || !seen.insert(c->pid()).second) continue;
+        if (auto app = application(c->pid())) out.push_back(std::move(*app));
+    }
+    return out;
+}
+
+std::optional<std::int32_t> X11Desktop::frontmostApplication() {
+    auto active = activeWindow();
+    if (!active) return std::nullopt;
+    const std::int32_t pid = cache_->client(xcb_window_t(active->value))->pid();
+    if (pid <= 0) return std::nullopt;
+    return pid;
+}
+
+bool X11Desktop::activateApplication(std::int32_t pid) {
+    if (!connected() || pid <= 0) return false;
+    // Its frontmost shown standard window, else any standard one, else any.
+    const ClientWindow* best = nullptr;
+    for (auto top : cache_->topLevelsFrontToBack()) {
+        for (auto c : cache_->clientsIn(top))
+            if (!best && c->pid() == pid && kindOf(*c) == WindowKind::standard && !minimized(*c)) best = c;
+    }
+    if (!best) best = representative(pid);
+    return best && activate({best->id}) == WriteResult::ok;
+}
+
+bool X11Desktop::openApplication(const std::string& bundleIdentifier) {
+    if (!isSafeIdentifier(bundleIdentifier)) return false;
+    const DesktopEntry* entry = entries_->byId(bundleIdentifier);
+    if (!entry) {
+        entries_->rescan();
+        lastEntryScan_ = scheduler_.now();
+        identities_.clear();
+        entry = entries_->byId(bundleIdentifier);
+    }
+    return entry && !entry->command.empty() && spawn(entry->command);
+}
+
+bool X11Desktop::openUrl(const std::string& url) {
+    // A leading '-' would be read as an option by the opener.
+    if (url.empty() || url[0] == '-' || url.size() > 8192 ||
+        std::any_of(url.begin(), url.end(), [](char ch) { return (unsigned char)ch < 0x20 || ch == 0x7F; }))
+        return false;
+    return spawn({"xdg-open", url});
+}
+
+bool X11Desktop::openFolder(const std::string& path) {
+    if (path.empty() || path[0] != '/' || path.find('\0') != std::string::npos) return false;
+    return spawn({"xdg-open", path});
+}
+
+bool X11Desktop::spawn(const std::vector<std::string>& command) {
+    std::vector<char*> argv;
+    for (const auto& arg : command) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) return false;
+    // Two forks so the program is nobody's zombie; the pipe tells whether exec worked.
+    const pid_t child = fork();
+    if (child < 0) {
+        close(report[0]);
+        close(report[1]);
+        return false;
+    }
+    if (child == 0) {
+        close(report[0]);
+        if (fork() == 0) {
+            setsid();
+            execvp(argv[0], argv.data());
+            const int error = errno;
+            (void)!write(report[1], &error, sizeof error);
+        }
+        _exit(0);
+    }
+    close(report[1]);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+    int error = 0;
+    ssize_t n;
+    while ((n = read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {}
+    close(report[0]);
+    return n == 0;
+}
+
+ProcessState X11Desktop::processState(std::int32_t pid) {
+    if (pid <= 0) return ProcessState::unknown;
+    if (kill(pid, 0) == 0) return ProcessState::alive;
+    return errno == ESRCH ? ProcessState::gone : ProcessState::unknown;
+}
+
+std::int32_t X11Desktop::ownProcessIdentifier() { return getpid(); }
+
+void X11Desktop::setEventHandlers(DesktopEvents events) { events_ = std::move(events); }
+
+void X11Desktop::dispatchChanges() {
+    if (lostReported_) return;
+    if (const bool trust = isTrusted(); trust != lastTrust_) {
+        lastTrust_ = trust;
+        if (events_.trustMayHaveChanged) events_.trustMayHaveChanged();
+    }
+    if (const std::int32_t active = frontmostApplication().value_or(0); active != lastActivePid_) {
+        lastActivePid_ = active;
+        if (active == ownProcessIdentifier() && events_.trustMayHaveChanged) events_.trustMayHaveChanged();
+        if (active > 0 && events_.applicationActivated)
+            if (auto app = application(active)) events_.applicationActivated(*app);
+    }
+    std::unordered_set<std::int32_t> withWindows;
+    for (auto id : cache_->clientOrder())
+        if (auto c = cache_->client(id); c && c->pid() > 0) withWindows.insert(c->pid());
+    for (auto pid : withWindows) {
+        if (knownApplications_.count(pid)) {
+            departed_.erase(pid);
+            continue;
+        }
+        auto app = application(pid);
+        if (!app || !app->isRegular) continue;
+        knownApplications_.emplace(pid, *app);
+        if (events_.applicationLaunched) events_.applicationLaunched(*app);
+    }
+    for (auto it = knownApplications_.begin(); it != knownApplications_.end();) {
+        const std::int32_t pid = it->first;
+        if (withWindows.count(pid)) {
+            ++it;
+            continue;
+        }
+        if (processState(pid) != ProcessState::gone) {
+            departed_.insert(pid);
+            ++it;
+            continue;
+        }
+        departed_.erase(pid);
+        RunningApplication app = std::move(it->second);
+        it = knownApplications_.erase(it);
+        app.isTerminated = true;
+        if (events_.applicationTerminated) events_.applicationTerminated(app);
+    }
+    // A process may outlive its last window by a moment; look again until it is gone.
+    if (!departed_.empty() && !departedCheck_) {
+        departedCheck_ = tasks_.every(departedCheckInterval, [this] { dispatchChanges(); });
+    } else if (departed_.empty() && departedCheck_) {
+        tasks_.cancel(*departedCheck_);
+        departedCheck_.reset();
+    }
+}
+
+// ---- permission -----------------------------------------------------------------------------
+
+bool X11Desktop::isTrusted() { return connected() && cache_->windowManagerAnswers(); }
+
+bool X11Desktop::requestTrust() {
+    if (!connected()) return false;
+    cache_->recheckWindowManager();
+    dispatchChanges();
+    return isTrusted();
+}
+
+void X11Desktop::openPermissionSettings() {}
+
+// ---- screens --------------------------------------------------------------------------------
+
+std::vector<Screen> X11Desktop::screens() {
+    std::vector<Screen> out;
+    if (!connected()) return out;
+    const Size root = cache_->rootSize();
+    std::vector<Strut> struts;
+    for (auto id : cache_->clientOrder()) {
+        auto c = cache_->client(id);
+        if (!c || minimized(*c)) continue;
+        if (auto s = parseStrut(c->strutPartial, c->strut, root)) struts.push_back(*s);
+    }
+    auto screen = [&](std::string name, Rect frame) { return Screen{std::move(name), frame, usableFrame(frame, root, struts)}; };
+    for (const auto& m : cache_->monitors()) out.push_back(screen(m.name, m.frame));
+    if (out.empty() && root.width > 0) out.push_back(screen("screen", Rect(0, 0, root.width, root.height)));
+    return out;
+}
+
+// ---- input ----------------------------------------------------------------------------------
+
+namespace {
+struct PointerState {
+    Point location;
+    std::uint16_t mask = 0;
+};
+PointerState queryPointer(XConnection& x) {
+    Reply<xcb_query_pointer_reply_t> r(xcb_query_pointer_reply(x.get(), xcb_query_pointer(x.get(), x.root()), nullptr));
+    if (!r) return {};
+    return {Point{double(r->root_x), double(r->root_y)}, r->mask};
+}
+}  // namespace
+
+std::uint32_t X11Desktop::currentModifierFlags() {
+    if (!connected()) return 0;
+    const auto mask = queryPointer(*x_).mask;
+    std::uint32_t flags = 0;
+    if (mask & XCB_MOD_MASK_SHIFT) flags |= ModifierFlag::shift;
+    if (mask & XCB_MOD_MASK_CONTROL) flags |= ModifierFlag::control;
+    if (mask & XCB_MOD_MASK_1) flags |= ModifierFlag::alt;
+    if (mask & XCB_MOD_MASK_4) flags |= ModifierFlag::super;
+    return flags;
+}
+
+Point X11Desktop::pointerLocation() { return connected() ? queryPointer(*x_).location : Point{}; }
+
+std::uint32_t X11Desktop::pressedMouseButtons() {
+    if (!connected()) return 0;
+    const auto mask = queryPointer(*x_).mask;
+    std::uint32_t buttons = 0;
+    if (mask & XCB_BUTTON_MASK_1) buttons |= 1u << 0;  // primary
+    if (mask & XCB_BUTTON_MASK_3) buttons |= 1u << 1;  // secondary
+    if (mask & XCB_BUTTON_MASK_2) buttons |= 1u << 2;  // middle
+    return buttons;
+}
+
+}  // namespace corvane

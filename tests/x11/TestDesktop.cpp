@@ -1,0 +1,195 @@
+#include "x11/TestDesktop.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace corvane::testing {
+namespace {
+
+constexpr auto startTimeout = std::chrono::seconds(15);
+
+// Runs `argv` in a new session (its own process group) with output going to `log`.
+pid_t launch(const std::vector<std::string>& args, const std::filesystem::path& log, int keepFd = -1) {
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    setsid();
+    const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    const int in = open("/dev/null", O_RDONLY);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(out, 2);
+    for (int fd = 3; fd < 1024; ++fd)
+        if (fd != keepFd) close(fd);
+    execvp(argv[0], argv.data());
+    _exit(127);
+}
+
+void terminateGroup(pid_t& pid) {
+    if (pid <= 0) return;
+    kill(-pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    pid = -1;
+}
+
+// Waits for the root's _NET_SUPPORTING_WM_CHECK to name a window that names itself.
+bool waitForWindowManager(const std::string& display, xcb_window_t previous) {
+    xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return false;
+    }
+    xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
+    auto* ar = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 24, "_NET_SUPPORTING_WM_CHECK"), nullptr);
+    const xcb_atom_t check = ar ? ar->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(ar);
+    auto readCheck = [&](xcb_window_t w) -> xcb_window_t {
+        auto* r = xcb_get_property_reply(c, xcb_get_property(c, 0, w, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
+        xcb_window_t v = r && xcb_get_property_value_length(r) == 4 ? *static_cast<xcb_window_t*>(xcb_get_property_value(r)) : 0;
+        std::free(r);
+        return v;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + startTimeout;
+    bool ready = false;
+    while (!ready && std::chrono::steady_clock::now() < deadline) {
+        const xcb_window_t w = readCheck(root);
+        ready = w && w != previous && readCheck(w) == w;
+        if (ready) break;
+        pollfd p{xcb_get_file_descriptor(c), POLLIN, 0};
+        poll(&p, 1, 100);  // woken by the property change; the bound only guards a missed one
+        while (auto* e = xcb_poll_for_event(c)) std::free(e);
+    }
+    xcb_disconnect(c);
+    return ready;
+}
+
+xcb_window_t currentCheckWindow(const std::string& display) {
+    xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
+    xcb_window_t result = 0;
+    if (!xcb_connection_has_error(c)) {
+        xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        auto* ar = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 24, "_NET_SUPPORTING_WM_CHECK"), nullptr);
+        if (ar) {
+            auto* r = xcb_get_property_reply(c, xcb_get_property(c, 0, root, ar->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+            if (r && xcb_get_property_value_length(r) == 4) result = *static_cast<xcb_window_t*>(xcb_get_property_value(r));
+            std::free(r);
+        }
+        std::free(ar);
+    }
+    xcb_disconnect(c);
+    return result;
+}
+
+}  // namespace
+
+bool mustRunRealX() {
+    const char* ci = std::getenv("CI");
+    return ci && std::strcmp(ci, "true") == 0;
+}
+
+std::unique_ptr<TestDesktop> TestDesktop::start(std::string& error) {
+    std::unique_ptr<TestDesktop> d(new TestDesktop);
+    char templ[] = "/tmp/velmora-x11-XXXXXX";
+    if (!mkdtemp(templ)) {
+        error = "cannot make a temporary folder";
+        return nullptr;
+    }
+    d->folder_ = templ;
+    for (const char* sub : {"home", "config", "data/applications", "cache", "state", "runtime", "system-data"})
+        std::filesystem::create_directories(d->folder_ / sub);
+    std::filesystem::permissions(d->folder_ / "runtime", std::filesystem::perms::owner_all);
+    // The tests' own process reads these too: the backend searches XDG folders for desktop entries.
+    setenv("HOME", (d->folder_ / "home").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (d->folder_ / "config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (d->folder_ / "data").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (d->folder_ / "cache").c_str(), 1);
+    setenv("XDG_STATE_HOME", (d->folder_ / "state").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (d->folder_ / "runtime").c_str(), 1);
+    setenv("XDG_DATA_DIRS", ((d->folder_ / "system-data").string() + ":/usr/share").c_str(), 1);
+
+    d->server_ = XServer::start(d->folder_ / "xvfb.log", error);
+    if (!d->server_) return nullptr;
+    d->display_ = d->server_->display();
+    setenv("DISPLAY", d->display_.c_str(), 1);
+    if (!d->startWindowManager(false, error)) return nullptr;
+    return d;
+}
+
+std::unique_ptr<XServer> XServer::start(const std::filesystem::path& log, std::string& error) {
+    std::unique_ptr<XServer> server(new XServer);
+    int fds[2];
+    if (pipe(fds) != 0) {
+        error = "cannot make a pipe";
+        return nullptr;
+    }
+    server->pid_ = launch({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
+                           "-noreset"},
+                          log, fds[1]);
+    close(fds[1]);
+    std::string number;
+    const auto deadline = std::chrono::steady_clock::now() + startTimeout;
+    while (number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        pollfd p{fds[0], POLLIN, 0};
+        if (poll(&p, 1, 200) <= 0) continue;
+        char buffer[32];
+        const ssize_t n = read(fds[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        number.append(buffer, std::size_t(n));
+    }
+    close(fds[0]);
+    if (number.find('\n') == std::string::npos) {
+        error = "Xvfb did not report a display (see " + log.string() + ")";
+        return nullptr;
+    }
+    server->display_ = ":" + number.substr(0, number.find('\n'));
+    return server;
+}
+
+XServer::~XServer() {
+    if (pid_ <= 0) return;
+    kill(-pid_, SIGTERM);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+}
+
+TestDesktop::~TestDesktop() {
+    terminateGroup(windowManager_);
+    server_.reset();
+    std::error_code ec;
+    if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
+}
+
+bool TestDesktop::startWindowManager(bool replace, std::string& error) {
+    const xcb_window_t previous = replace ? currentCheckWindow(display_) : 0;
+    std::vector<std::string> args{"openbox", "--config-file", VELMORA_OPENBOX_RC};
+    if (replace) args.push_back("--replace");
+    const pid_t old = windowManager_;
+    windowManager_ = launch(args, folder_ / "openbox.log");
+    if (!waitForWindowManager(display_, previous)) {
+        error = "openbox did not start (see " + (folder_ / "openbox.log").string() + ")";
+        return false;
+    }
+    if (replace && old > 0) {
+        int status = 0;
+        waitpid(old, &status, 0);  // the replaced openbox exits by itself
+    }
+    return true;
+}
+
+void TestDesktop::stopWindowManager() { terminateGroup(windowManager_); }
+
+}  // namespace corvane::testing

@@ -1,0 +1,143 @@
+// What the backend makes of bytes other clients put on their windows: text, extents, struts,
+// icons and desktop entries. No X server needed.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "x11/DesktopEntries.h"
+#include "x11/TextDecoding.h"
+#include "x11/X11Geometry.h"
+
+namespace corvane::x11 {
+namespace {
+
+std::vector<std::uint8_t> bytes(std::string_view s) { return {s.begin(), s.end()}; }
+
+TEST(TextDecoding, YieldsCleanUtf8) {
+    struct Case {
+        std::string in;
+        TextEncoding encoding;
+        std::string expected;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"Caf\xC3\xA9", TextEncoding::utf8, "Caf\xC3\xA9"},
+             {"a\xFF" "b", TextEncoding::utf8, "a\xEF\xBF\xBD" "b"},             // invalid byte
+             {"\xC0\xAF", TextEncoding::utf8, "\xEF\xBF\xBD\xEF\xBF\xBD"},       // overlong '/'
+             {"x\xE2\x82", TextEncoding::utf8, "x\xEF\xBF\xBD\xEF\xBF\xBD"},     // cut short
+             {"line\nbreak\ttab\x1B", TextEncoding::utf8, "linebreaktab"},       // controls dropped
+             {"\xED\xA0\x80", TextEncoding::utf8, "\xEF\xBF\xBD"},               // surrogate
+             {"Caf\xE9", TextEncoding::latin1, "Caf\xC3\xA9"},
+             {"Caf\xE9", TextEncoding::compoundText, "Caf\xC3\xA9"},
+             {"a\x1B%G\xE2\x82\xAC\x1B%@b", TextEncoding::compoundText, "a\xE2\x82\xAC" "b"},  // UTF-8 segment
+             {"\x1B$(B\x30\x42", TextEncoding::compoundText, "\xEF\xBF\xBD\xEF\xBF\xBD"},      // unsupported set
+             {"\x1B%G\xE2\x82\xAC", TextEncoding::compoundText, "\xE2\x82\xAC"},               // unterminated
+         }) {
+        auto in = bytes(c.in);
+        EXPECT_EQ(decodeText(in, c.encoding), c.expected) << c.in;
+    }
+}
+
+TEST(X11Geometry, FrameAddsDecorationAndRemovesShadow) {
+    const Rect client(101, 120, 400, 300);
+    EXPECT_EQ(outerFrame(client, {1, 1, 20, 5}, {}), Rect(100, 100, 402, 325));
+    EXPECT_EQ(outerFrame(Rect(50, 50, 440, 340), {}, {20, 20, 15, 25}), Rect(70, 65, 400, 300));
+    // The request for a frame gives that frame back.
+    const Extents decoration{1, 1, 20, 5}, shadow{};
+    const Size size = requestedClientSize({402, 325}, decoration, shadow);
+    EXPECT_EQ(size, (Size{400, 300}));
+    EXPECT_EQ(requestedPosition({70, 65}, {20, 20, 15, 25}), (Point{50, 50}));
+    EXPECT_FALSE(parseExtents(std::vector<std::uint32_t>{1, 2, 3}));
+    EXPECT_FALSE(parseExtents(std::vector<std::uint32_t>{1, 2, 3, 0xFFFFFFFF}));
+}
+
+TEST(X11Geometry, UsableFrameSubtractsStrutsReachingTheMonitor) {
+    const Size root{2560, 1024};
+    const Rect left(0, 0, 1280, 1024), right(1280, 0, 1280, 1024);
+    auto partial = [&](std::vector<std::uint32_t> v) { return *parseStrut(v, {}, root); };
+    // A top panel across the left monitor only, a bottom panel across both.
+    const Strut topLeft = partial({0, 0, 30, 0, 0, 0, 0, 0, 0, 1279, 0, 0});
+    const Strut bottom = partial({0, 0, 0, 40, 0, 0, 0, 0, 0, 0, 0, 2559});
+    EXPECT_EQ(usableFrame(left, root, {topLeft, bottom}), Rect(0, 30, 1280, 954));
+    EXPECT_EQ(usableFrame(right, root, {topLeft, bottom}), Rect(1280, 0, 1280, 984));
+    // A plain strut spans its whole edge; a right-edge strut does not reach the left monitor.
+    const Strut rightEdge = *parseStrut({}, std::vector<std::uint32_t>{0, 64, 0, 0}, root);
+    EXPECT_EQ(usableFrame(left, root, {rightEdge}), left);
+    EXPECT_EQ(usableFrame(right, root, {rightEdge}), Rect(1280, 0, 1216, 1024));
+    // A strut that would swallow the monitor is ignored rather than giving an empty frame.
+    EXPECT_EQ(usableFrame(left, root, {partial({0, 0, 5000, 0, 0, 0, 0, 0, 0, 2559, 0, 0})}), left);
+    EXPECT_FALSE(parseStrut(std::vector<std::uint32_t>{0, 0, 0, 0}, {}, root));
+}
+
+TEST(X11Geometry, PickIconTakesLargestWithinBoundAndSurvivesLies) {
+    auto icon = [](std::uint32_t w, std::uint32_t h) {
+        std::vector<std::uint32_t> v{w, h};
+        v.insert(v.end(), std::size_t(w) * h, w);
+        return v;
+    };
+    auto join = [](std::vector<std::vector<std::uint32_t>> parts) {
+        std::vector<std::uint32_t> out;
+        for (auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+        return out;
+    };
+    auto picked = pickIcon(join({icon(16, 16), icon(256, 256), icon(48, 48)}));
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(picked->width, 48);
+    EXPECT_FALSE(picked->isNull());
+    // A size claiming more pixels than the data holds ends the walk; what came before still counts.
+    auto lying = join({icon(16, 16), std::vector<std::uint32_t>{1000, 1000, 1, 2, 3}});
+    ASSERT_TRUE(pickIcon(lying));
+    EXPECT_EQ(pickIcon(lying)->width, 16);
+    EXPECT_FALSE(pickIcon(std::vector<std::uint32_t>{0xFFFFFFFF, 0xFFFFFFFF}));
+    EXPECT_FALSE(pickIcon(std::vector<std::uint32_t>{7}));
+    EXPECT_FALSE(pickIcon(icon(256, 256)));
+}
+
+TEST(DesktopEntries, IdentifiersAreSafeForPaths) {
+    for (auto ok : {"org.gnome.Nautilus", "xterm", "code-oss", "a b"}) EXPECT_TRUE(isSafeIdentifier(ok)) << ok;
+    for (auto bad : {"", "../evil", "a/b", "..", "tab\there", "nl\n", std::string(256, 'a').c_str()})
+        EXPECT_FALSE(isSafeIdentifier(bad)) << bad;
+}
+
+TEST(DesktopEntries, ParsesNameLocaleExecAndVisibility) {
+    const char* text =
+        "# comment\n[Desktop Entry]\nType=Application\nName=Files\nName[de]=Dateien\nName[de_AT]=Dateien AT\n"
+        "Icon=org.gnome.Files\nStartupWMClass=Nautilus\nExec=nautilus --new-window \"a b\" %U 100%%\n"
+        "[Desktop Action new]\nName=Other\n";
+    auto e = parseDesktopEntry("org.gnome.Nautilus", text, "de_DE.UTF-8");
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->name, "Dateien");
+    EXPECT_EQ(parseDesktopEntry("x", text, "de_AT.UTF-8")->name, "Dateien AT");
+    EXPECT_EQ(parseDesktopEntry("x", text, "C")->name, "Files");
+    EXPECT_EQ(e->icon, "org.gnome.Files");
+    EXPECT_EQ(e->startupWMClass, "Nautilus");
+    EXPECT_EQ(e->command, (std::vector<std::string>{"nautilus", "--new-window", "a b", "100%"}));
+    EXPECT_FALSE(parseDesktopEntry("x", "[Desktop Entry]\nType=Application\nName=A\nNoDisplay=true\n", "C"));
+    EXPECT_FALSE(parseDesktopEntry("x", "[Desktop Entry]\nType=Link\nName=A\n", "C"));
+    EXPECT_FALSE(parseDesktopEntry("x", "[Other]\nType=Application\nName=A\n", "C"));
+}
+
+TEST(DesktopEntries, EarlierFolderWinsAndClassesResolve) {
+    const auto base = std::filesystem::temp_directory_path() / ("velmora-entries-" + std::to_string(getpid()));
+    const auto user = base / "user", system = base / "system";
+    std::filesystem::create_directories(user);
+    std::filesystem::create_directories(system / "kde4");
+    auto write = [](const std::filesystem::path& p, const std::string& text) { std::ofstream(p) << text; };
+    write(user / "editor.desktop", "[Desktop Entry]\nType=Application\nName=Mine\nExec=editor\n");
+    write(system / "editor.desktop", "[Desktop Entry]\nType=Application\nName=System\nExec=editor\n");
+    write(system / "hidden.desktop", "[Desktop Entry]\nType=Application\nName=H\n");
+    write(user / "hidden.desktop", "[Desktop Entry]\nType=Application\nName=H\nHidden=true\n");
+    write(system / "kde4" / "konsole.desktop",
+          "[Desktop Entry]\nType=Application\nName=Konsole\nStartupWMClass=KonsoleWindow\n");
+    DesktopEntries entries({user, system}, "C");
+    ASSERT_TRUE(entries.byId("editor"));
+    EXPECT_EQ(entries.byId("editor")->name, "Mine");
+    EXPECT_EQ(entries.byId("editor.desktop"), entries.byId("editor"));
+    EXPECT_FALSE(entries.byId("hidden"));  // hidden by the user folder
+    EXPECT_EQ(entries.byWindowClass("konsole", "KonsoleWindow")->id, "kde4-konsole");
+    EXPECT_EQ(entries.byWindowClass("editor", "Editor")->id, "editor");  // file name, any case
+    EXPECT_FALSE(entries.byWindowClass("nothing", "Nothing"));
+    std::filesystem::remove_all(base);
+}
+
+}  // namespace
+}  // namespace corvane::x11
