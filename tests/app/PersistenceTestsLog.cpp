@@ -131,4 +131,6 @@ TEST(LogText, GroupDescriptionListsMembersInTabOrderWithNilForAMissingNumber) {
               "windowNumber=nil]");
     EXPECT_EQ(lifecycleGroupDescription("restore", id, "", {}),
               "restore group=E621E1F8-C36C-495A-93FC-0C247A3E6E5F selected= members=[]");
+    EXPECT_EQ(lifecycleSavedMemberList({{7, "firefox", "Firefox", "Docs"}, {std::nullopt, "code", "Code", "x"}}),
+              "bundle=firefox,windowNumber=7; bundle=code,windowNumber=nil");
 }

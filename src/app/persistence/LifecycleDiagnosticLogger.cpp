@@ -16,6 +16,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+std::string numberOrNil(const std::optional<std::uint32_t>& number) {
+    return number ? std::to_string(*number) : "nil";
+}
+
 constexpr std::string_view tag = " [DEBUG-CVLIFECYCLE] ";
 
 std::string failure(std::string_view what, const fs::path& path, const std::error_code& error) {
@@ -95,9 +99,18 @@ std::string lifecycleGroupDescription(std::string_view event, const Uuid& groupI
         const auto& m = members[i];
         if (i) out += "; ";
         out += "id=" + m.id + ",bundle=" + m.bundleIdentifier + ",pid=" + std::to_string(m.pid) + ",windowNumber=" +
-               (m.windowNumber ? std::to_string(*m.windowNumber) : "nil");
+               numberOrNil(m.windowNumber);
     }
     out += "]";
+    return out;
+}
+
+std::string lifecycleSavedMemberList(const std::vector<SavedWindowMember>& members) {
+    std::string out;
+    for (const auto& m : members) {
+        if (!out.empty()) out += "; ";
+        out += "bundle=" + m.bundleIdentifier + ",windowNumber=" + numberOrNil(m.windowNumber);
+    }
     return out;
 }
 

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/SavedWindowMember.h"
 #include "core/Uuid.h"
 
 namespace corvane {
@@ -51,5 +52,8 @@ struct LifecycleMemberDescription {
 // "<event> group=<id> selected=<id> members=[id=…,bundle=…,pid=…,windowNumber=…|nil; …]"
 std::string lifecycleGroupDescription(std::string_view event, const Uuid& groupID, std::string_view selectedID,
                                       const std::vector<LifecycleMemberDescription>& members);
+
+// Saved members as "persist-members-removed" lists them: "bundle=…,windowNumber=…|nil; …"
+std::string lifecycleSavedMemberList(const std::vector<SavedWindowMember>& members);
 
 }  // namespace corvane
