@@ -356,13 +356,17 @@ std::optional<WindowElement> SimulatedDesktop::activeWindow() {
     return active_;
 }
 
+// X carries geometry as 16-bit integers and rejects a zero size (BadValue): such a request never
+// reaches the window manager.
 WriteResult SimulatedDesktop::setPosition(WindowElement w, Point p) {
     ++calls_.setPosition;
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return WriteResult::failed;
     return write(w, true, [&](Win& win) { writeFrame(win, p, std::nullopt); });
 }
 
 WriteResult SimulatedDesktop::setSize(WindowElement w, Size s) {
     ++calls_.setSize;
+    if (!std::isfinite(s.width) || !std::isfinite(s.height) || s.width < 1 || s.height < 1) return WriteResult::failed;
     return write(w, true, [&](Win& win) { writeFrame(win, std::nullopt, s); });
 }
 

@@ -97,8 +97,8 @@ public:
     // Closes its windows and ends it; applicationTerminated follows on the next turn. With
     // `pidStillAnswers` the process stays probeable as alive (a lingering or reused pid).
     void terminateApplication(std::int32_t pid, bool pidStillAnswers = false);
-    // What signal 0 answers for a pid the desktop does not otherwise decide, e.g. unknown for a
-    // process of another user (EPERM). Pids of 0 or less stay gone whatever is set.
+    // What signal 0 answers for a pid, over what the desktop would say: e.g. unknown for a process
+    // of another user (EPERM). Pids of 0 or less stay gone whatever is set.
     void setProcessState(std::int32_t pid, ProcessState state);
     // openApplication(identifier) launches this spec; unknown identifiers fail.
     void addInstalledApplication(ApplicationSpec spec);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "sim/SimulatedDesktop.h"
@@ -164,6 +165,9 @@ TEST_F(DesktopFixture, WritesFailForGoneOrRefusingWindowsAndAreDeniedWithoutCont
     EXPECT_EQ(desktop.setPosition(t1, {0, 0}), WriteResult::failed);
     EXPECT_EQ(desktop.raise(t1), WriteResult::ok);
     EXPECT_EQ(desktop.setSize(WindowElement{999}, {10, 10}), WriteResult::failed);
+    EXPECT_EQ(desktop.setSize(e2, {0, 10}), WriteResult::failed) << "X rejects a zero size";
+    EXPECT_EQ(desktop.setPosition(e2, {std::nan(""), 0}), WriteResult::failed);
+    EXPECT_EQ(desktop.frame(e2), (Rect{100, 100, 800, 600}));
 
     desktop.setControlDenied(true);
     EXPECT_EQ(desktop.activate(e1), WriteResult::controlDenied);
