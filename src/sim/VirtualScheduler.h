@@ -30,8 +30,8 @@ public:
     // Test controls.
     void setWallClockStart(std::chrono::system_clock::time_point start) { wallClockStart_ = start; }
     // Moves the clock forward by `span`, running every task that falls due on the way in deadline
-    // order (FIFO at equal deadlines), including tasks scheduled by those tasks. Each instant at
-    // which work ran, and the final instant, ends with one round of the beforeWait hooks.
+    // order (FIFO at equal deadlines), including tasks scheduled by those tasks. The loop "waits"
+    // at the start and after each instant at which work ran: one round of beforeWait hooks each.
     void advance(Seconds span);
     // Runs what is due now, next-turn work included, without moving the clock.
     void runPending() { advance(Seconds(0)); }
