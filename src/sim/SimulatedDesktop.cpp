@@ -377,7 +377,7 @@ WriteResult SimulatedDesktop::setMinimized(WindowElement w, bool minimized) {
         if (minimized)
             loseFocusIfActive(w);
         else
-            bringToFront(w);  // mapped again, but the focus stays where it is
+            bringToFront(w);  // mapped again; only activation moves the focus
     });
 }
 

@@ -135,7 +135,8 @@ public:
     void setModifierFlags(std::uint32_t flags) { modifierFlags_ = flags; }
     void setPointerLocation(Point p) { pointer_ = p; }
     void setPressedMouseButtons(std::uint32_t buttons) { buttons_ = buttons; }
-    // A change fires trustMayHaveChanged on the next turn unless `notify` is false.
+    // A change fires trustMayHaveChanged on the next turn unless `notify` is false. Untrusted
+    // (no window manager answers), every write is controlDenied; reads still work, as on X.
     void setTrusted(bool trusted, bool notify = true);
     // Velmora became active or the window manager was replaced: the handler runs on the next turn.
     void notifyTrustMayHaveChanged();
