@@ -1,0 +1,124 @@
+#include "VelmoraApp.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QSystemTrayIcon>
+#include <cmath>
+#include <iostream>
+#include <unistd.h>
+
+#include "app/WindowManager.h"
+#include "app/persistence/ApplicationFolders.h"
+#include "app/persistence/FileSettingsStore.h"
+#include "app/persistence/LegacyDefaultsMigrator.h"
+#include "core/L10n.h"
+#include "ui/SettingsWindow.h"
+#include "ui/SingleInstance.h"
+#include "ui/Symbols.h"
+#include "ui/TrayMenu.h"
+#include "x11/X11Desktop.h"
+
+namespace corvane {
+
+namespace {
+
+std::unique_ptr<X11Desktop> connectDesktop(Scheduler& scheduler, std::ostream& err) {
+    std::string error;
+    auto desktop = X11Desktop::connect("", scheduler, error);
+    if (!desktop) err << L10n::text("Velmora could not connect to the X display: %@", error) << '\n';
+    return desktop;
+}
+
+// Titles and names come from other programs: one line each, whatever they hold.
+std::string printable(const std::string& text) {
+    std::string out;
+    for (unsigned char c : text) out += c < 0x20 || c == 0x7f ? ' ' : char(c);
+    return out;
+}
+
+std::string number(double value) {
+    return std::to_string(std::llround(value));
+}
+
+}  // namespace
+
+VelmoraApp::VelmoraApp() = default;
+
+VelmoraApp::~VelmoraApp() = default;
+
+std::optional<int> VelmoraApp::start() {
+    instance_ = std::make_unique<SingleInstance>(SingleInstance::defaultFolder(),
+                                                 SingleInstance::keyFor(getuid(), qEnvironmentVariable("DISPLAY")));
+    switch (instance_->start()) {
+    case SingleInstance::Role::primary: break;
+    case SingleInstance::Role::handedOver: return 0;
+    case SingleInstance::Role::failed:
+        std::cerr << L10n::text("Velmora is already running on this display but did not answer.") << '\n';
+        return 1;
+    }
+
+    const AppFolders folders = appFoldersFromEnvironment();
+    if (auto file = settingsFile(folders)) {
+        auto store = std::make_unique<FileSettingsStore>(*file);
+        if (auto legacy = legacySettingsFile(folders))
+            LegacyDefaultsMigrator::migrateIfNeeded(*store, LegacyDefaultsMigrator::legacyDomain(*legacy));
+        settings_ = std::move(store);
+    } else {
+        settings_ = std::make_unique<MemorySettingsStore>();
+    }
+
+    desktop_ = connectDesktop(scheduler_, std::cerr);
+    if (!desktop_) return 1;
+    desktop_->setConnectionLostHandler([] {
+        // Every change was saved when it happened; there is nothing left to write.
+        std::cerr << L10n::text("Velmora lost its connection to the X server and quits.") << '\n';
+        QCoreApplication::exit(1);
+    });
+    manager_ = std::make_unique<WindowManager>(desktop_->platform(*settings_, folders));
+
+    window_ = std::make_unique<SettingsWindow>(*manager_);
+    connect(instance_.get(), &SingleInstance::showRequested, window_.get(), &SettingsWindow::present);
+    showTrayOrWindow();
+    return std::nullopt;
+}
+
+void VelmoraApp::showTrayOrWindow() {
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        window_->present();
+        return;
+    }
+    menu_ = std::make_unique<TrayMenu>(*manager_);
+    connect(menu_.get(), &TrayMenu::settingsRequested, window_.get(), &SettingsWindow::present);
+    tray_ = std::make_unique<QSystemTrayIcon>(Symbols::applicationIcon());
+    tray_->setToolTip(QStringLiteral("Velmora"));
+    tray_->setContextMenu(menu_.get());
+    // A click opens the menu as a right click does, like a menu-bar item.
+    connect(tray_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger) menu_->popup(QCursor::pos());
+    });
+    tray_->show();
+}
+
+int VelmoraApp::listWindows(std::ostream& out, std::ostream& err) {
+    // The running Velmora's settings shape the order; no folders, so nothing is restored or written.
+    MemorySettingsStore settings;
+    if (auto file = settingsFile(appFoldersFromEnvironment()))
+        if (auto values = readSettingsObject(*file))
+            for (const auto& [key, value] : values->items()) settings.setValue(key, value);
+
+    QtScheduler scheduler;
+    auto desktop = connectDesktop(scheduler, err);
+    if (!desktop) return 1;
+    WindowManager manager(desktop->platform(settings, AppFolders{}));
+    for (const auto& w : manager.windows()) {
+        const Rect& f = w->frame;
+        out << w->id << '\t' << (w->windowNumber ? std::to_string(*w->windowNumber) : "-") << '\t'
+            << printable(w->bundleIdentifier) << '\t' << printable(w->appName) << '\t' << printable(w->title) << '\t'
+            << number(f.minX()) << ',' << number(f.minY()) << ' ' << number(f.size.width) << 'x' << number(f.size.height)
+            << '\n';
+    }
+    out << printable(manager.status()) << '\n';
+    return 0;
+}
+
+}  // namespace corvane

@@ -1,0 +1,51 @@
+#pragma once
+// The running program: the settings store (carried over from the former identity first), the X
+// desktop, the one manager, the tray icon with its menu and the settings window, all alive for
+// the whole run. Another start on the same display only asks this one to show its window.
+#include <QObject>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+
+#include "app/QtScheduler.h"
+#include "platform/Platform.h"
+
+class QSystemTrayIcon;
+
+namespace corvane {
+
+class SettingsWindow;
+class SingleInstance;
+class TrayMenu;
+class WindowManager;
+class X11Desktop;
+
+class VelmoraApp : public QObject {
+    Q_OBJECT
+
+public:
+    VelmoraApp();
+    ~VelmoraApp() override;
+
+    // Everything up to the event loop; an exit code when the program should end instead
+    // (another Velmora took over, or X could not be reached).
+    std::optional<int> start();
+
+    // One line per window of the manager's list, then the status line. Reads the settings but
+    // writes nothing: a running Velmora keeps its files to itself.
+    static int listWindows(std::ostream& out, std::ostream& err);
+
+private:
+    void showTrayOrWindow();
+
+    std::unique_ptr<SingleInstance> instance_;
+    std::unique_ptr<SettingsStore> settings_;
+    QtScheduler scheduler_;
+    std::unique_ptr<X11Desktop> desktop_;
+    std::unique_ptr<WindowManager> manager_;
+    std::unique_ptr<SettingsWindow> window_;
+    std::unique_ptr<TrayMenu> menu_;
+    std::unique_ptr<QSystemTrayIcon> tray_;
+};
+
+}  // namespace corvane

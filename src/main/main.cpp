@@ -1,0 +1,83 @@
+// The velmora command: start Velmora on this X display, or answer one question and exit.
+#include <QApplication>
+#include <QtGlobal>
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <string_view>
+
+#include "VelmoraApp.h"
+#include "core/L10n.h"
+#include "ui/Symbols.h"
+
+namespace {
+
+using namespace corvane;
+
+enum class Command { run, listWindows, version, help };
+
+std::optional<Command> parse(int argc, char** argv) {
+    if (argc == 1) return Command::run;
+    if (argc > 2) return std::nullopt;
+    const std::string_view option = argv[1];
+    if (option == "--list-windows") return Command::listWindows;
+    if (option == "--version") return Command::version;
+    if (option == "--help" || option == "-h") return Command::help;
+    return std::nullopt;
+}
+
+void printUsage(std::ostream& out) {
+    out << L10n::text("Usage: velmora [--list-windows | --version | --help]") << '\n'
+        << L10n::text("Gathers windows of any application into tab groups on this X11 display.") << "\n\n"
+        << "  --list-windows  " << L10n::text("print the windows Velmora can group, then the status line") << '\n'
+        << "  --version       " << L10n::text("print the version") << '\n'
+        << "  --help          " << L10n::text("print this help") << '\n';
+}
+
+// Why this session cannot run Velmora, if it cannot.
+std::optional<std::string> sessionProblem() {
+    const bool display = !qEnvironmentVariableIsEmpty("DISPLAY");
+    if (qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland") ||
+        (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && !display))
+        return L10n::text("Velmora supports only X11 sessions. This is a Wayland session, where only XWayland windows "
+                          "could be reached; log in to an X11 session to use Velmora.");
+    if (!display) return L10n::text("Velmora needs an X11 display, and DISPLAY is not set.");
+    return std::nullopt;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const auto command = parse(argc, argv);
+    if (!command) {
+        printUsage(std::cerr);
+        return 2;
+    }
+    if (*command == Command::version) {
+        std::cout << "Velmora " VELMORA_VERSION "\n";
+        return 0;
+    }
+    if (*command == Command::help) {
+        printUsage(std::cout);
+        return 0;
+    }
+    if (auto problem = sessionProblem()) {
+        std::cerr << *problem << '\n';
+        return 1;
+    }
+    // The backend talks to X; Qt must draw on the same server (tests may ask for offscreen).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Velmora"));
+    QApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("velmora"));
+    QApplication::setWindowIcon(Symbols::applicationIcon());
+    // Closing the settings window leaves the groups working; the tray or another start brings it back.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    if (*command == Command::listWindows) return VelmoraApp::listWindows(std::cout, std::cerr);
+    VelmoraApp velmora;
+    if (auto exitCode = velmora.start()) return *exitCode;
+    return QApplication::exec();
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The settings window: pick windows and make tab groups from them; show, edit, rename and remove
+// groups. Everything it shows is read from the manager and re-rendered when the manager says its
+// state changed; every action is one manager operation. Its own state is only the search text
+// and the open rename dialog.
+#include <QWidget>
+#include <map>
+#include <string>
+#include <unordered_map>
+
+#include "app/WindowCorvane.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QVBoxLayout;
+
+namespace corvane {
+
+class GroupRow;
+class WindowManager;
+class WindowRow;
+
+class SettingsWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit SettingsWindow(WindowManager& manager, QWidget* parent = nullptr);
+
+    // Shows the window in front; used at start without a tray and when another start hands over.
+    void present();
+
+private:
+    QWidget* makeSidebar();
+    QWidget* makeSelectionCard();
+    QWidget* makeGroupManagement();
+
+    void render();
+    void renderWindows();
+    void renderActions();
+    void renderGroups();
+
+    void windowRowClicked(const WindowRef& window);
+    void rename(const GroupRef& group);
+    void remove(const GroupRef& group);
+
+    WindowManager& manager_;
+
+    QLineEdit* search_ = nullptr;
+    QStackedWidget* windowArea_ = nullptr;
+    QWidget* permission_ = nullptr;
+    QWidget* noWindows_ = nullptr;
+    QWidget* windowList_ = nullptr;
+    QVBoxLayout* windowRows_ = nullptr;
+    std::unordered_map<std::string, WindowRow*> rowsByWindowID_;
+
+    QPushButton* create_ = nullptr;
+    QLabel* actionsCaption_ = nullptr;
+
+    QStackedWidget* groupArea_ = nullptr;
+    QWidget* noGroups_ = nullptr;
+    QWidget* groupList_ = nullptr;
+    QVBoxLayout* groupRows_ = nullptr;
+    std::map<Uuid, GroupRow*> rowsByGroupID_;
+
+    QLabel* status_ = nullptr;
+};
+
+}  // namespace corvane

@@ -1,0 +1,174 @@
+// The settings window over a manager on the simulated desktop: ticks, the create button, the
+// group list, renaming, and the search rule of the window list.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "UiTestSupport.h"
+#include "app/WindowManager.h"
+#include "core/L10n.h"
+#include "sim/SimulatedDesktop.h"
+#include "sim/VirtualScheduler.h"
+#include "ui/GroupRow.h"
+#include "ui/RenameGroupDialog.h"
+#include "ui/SettingsWindow.h"
+#include "ui/WindowListFilter.h"
+#include "ui/WindowRow.h"
+
+using namespace corvane;
+using namespace corvane::testing;
+
+namespace {
+
+class SettingsWindowTest : public ::testing::Test {
+protected:
+    SettingsWindowTest() {
+        ensureApplication();
+        L10n::setLanguage("en");
+    }
+
+    void open() {
+        manager = std::make_unique<WindowManager>(desktop.platform(settings));
+        clock.runPending();
+        window = std::make_unique<SettingsWindow>(*manager);
+        window->show();
+    }
+    void openWindow(const std::string& appName, const std::string& title) {
+        auto pid = desktop.addApplication({.bundleIdentifier = "org.example." + appName, .name = appName});
+        desktop.openWindow({.pid = pid, .title = title});
+    }
+    WindowRow* row(const QString& title) const { return named<WindowRow>(*window, title); }
+    QPushButton* button(const QString& label) const { return named<QPushButton>(*window, label); }
+    GroupRow* groupRow(const QString& name) const { return named<GroupRow>(*window, name); }
+    void settle() { clock.advance(Seconds(0.5)); }
+
+    VirtualScheduler clock;
+    SimulatedDesktop desktop{clock};
+    MemorySettingsStore settings;
+    std::unique_ptr<WindowManager> manager;
+    std::unique_ptr<SettingsWindow> window;
+};
+
+TEST_F(SettingsWindowTest, TickingTwoWindowsAndCreatingListsTheGroupAndLocksItsWindows) {
+    openWindow("Notes", "Groceries");
+    openWindow("Terminal", "shell");
+    open();
+    ASSERT_NE(named(*window, "No window groups yet"), nullptr);
+    ASSERT_NE(button("Create tab group (0)"), nullptr);
+
+    row("Groceries")->click();
+    ASSERT_NE(button("Create tab group (1)"), nullptr);
+    EXPECT_FALSE(button("Create tab group (1)")->isEnabled()) << "one window is not a group";
+    EXPECT_TRUE(row("Groceries")->isChecked());
+    row("shell")->click();
+    ASSERT_NE(button("Create tab group (2)"), nullptr);
+    ASSERT_TRUE(button("Create tab group (2)")->isEnabled());
+
+    button("Create tab group (2)")->click();
+    settle();
+    ASSERT_EQ(manager->groups().size(), 1u);
+    const QString name = "Notes + Terminal";
+    ASSERT_NE(groupRow(name), nullptr);
+    EXPECT_EQ(groupRow(name)->accessibleDescription(), "2 windows");
+    EXPECT_TRUE(named<QPushButton>(*groupRow(name), "Show")->isEnabled());
+    EXPECT_NE(button("Create tab group (0)"), nullptr) << "creating clears the ticks";
+    for (const char* title : {"Groceries", "shell"}) {
+        EXPECT_FALSE(row(title)->isEnabled()) << title << " is locked while nothing is edited";
+        EXPECT_EQ(row(title)->accessibleDescription(), "In " + name);
+    }
+
+    auto* trash = named<QAbstractButton>(*groupRow(name), "Delete group");
+    ASSERT_NE(trash, nullptr);
+    trash->click();
+    EXPECT_TRUE(manager->groups().empty());
+    EXPECT_NE(named(*window, "No window groups yet"), nullptr);
+    EXPECT_TRUE(row("shell")->isEnabled());
+}
+
+TEST_F(SettingsWindowTest, RenamingToSpacesClearsTheCustomName) {
+    openWindow("Notes", "Groceries");
+    openWindow("Terminal", "shell");
+    open();
+    row("Groceries")->click();
+    row("shell")->click();
+    button("Create tab group (2)")->click();
+    settle();
+
+    auto renameTo = [&](const QString& current, const QString& text) {
+        ASSERT_NE(groupRow(current), nullptr) << current.toStdString();
+        named<QPushButton>(*groupRow(current), "Rename group")->click();
+        auto* dialog = window->findChild<RenameGroupDialog*>();
+        ASSERT_NE(dialog, nullptr);
+        named<QLineEdit>(*dialog, "Group name")->setText(text);
+        named<QPushButton>(*dialog, "Save")->click();
+        EXPECT_FALSE(dialog->isVisible());
+    };
+    renameTo("Notes + Terminal", "Work");
+    EXPECT_EQ(manager->groups().front()->customName, "Work");
+    ASSERT_NE(groupRow("Work"), nullptr);
+
+    renameTo("Work", "   ");
+    EXPECT_EQ(manager->groups().front()->customName, std::nullopt);
+    EXPECT_NE(groupRow("Notes + Terminal"), nullptr) << "named after its applications again";
+}
+
+TEST_F(SettingsWindowTest, WithoutAWindowManagerThePermissionViewAsksAgain) {
+    openWindow("Notes", "Groceries");
+    desktop.setTrusted(false, false);
+    open();
+    EXPECT_EQ(row("Groceries"), nullptr);
+    auto* check = button(QString::fromStdString(L10n::text("Open Accessibility Settings")));
+    ASSERT_NE(check, nullptr);
+    ASSERT_TRUE(check->isVisible());
+
+    desktop.setTrusted(true, false);
+    check->click();
+    EXPECT_TRUE(manager->trusted());
+    EXPECT_FALSE(check->isVisible());
+    EXPECT_NE(row("Groceries"), nullptr);
+}
+
+TEST(WindowListFilter, MatchesApplicationNameSpaceTitleIgnoringCase) {
+    auto window = [](std::string appName, std::string title) {
+        auto w = std::make_shared<AccessibilityWindow>();
+        w->id = appName + title;
+        w->appName = std::move(appName);
+        w->title = std::move(title);
+        return w;
+    };
+    const std::vector<WindowRef> windows{window("Notes", "Groceries"), window("Terminal", "notes.txt"),
+                                         window("Éditeur", "Straße")};
+    struct Case {
+        QString search;
+        std::vector<std::string> expected;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"", {"NotesGroceries", "Terminalnotes.txt", "ÉditeurStraße"}},
+             {"notes groc", {"NotesGroceries"}},
+             {"notesgroc", {}},
+             {"NOTES", {"NotesGroceries", "Terminalnotes.txt"}},
+             {"l n", {"Terminalnotes.txt"}},
+             {"éditeur str", {"ÉditeurStraße"}},
+             {"groceries ", {}},
+         }) {
+        std::vector<std::string> ids;
+        for (const auto& w : filteredWindows(windows, c.search)) ids.push_back(w->id);
+        EXPECT_EQ(ids, c.expected) << c.search.toStdString();
+    }
+}
+
+TEST_F(SettingsWindowTest, SearchFieldShowsOnlyMatchingRows) {
+    openWindow("Notes", "Groceries");
+    openWindow("Terminal", "shell");
+    open();
+    named<QLineEdit>(*window, "Search windows")->setText("notes groc");
+    EXPECT_NE(row("Groceries"), nullptr);
+    EXPECT_EQ(row("shell"), nullptr);
+    named<QLineEdit>(*window, "Search windows")->setText("nothing like it");
+    EXPECT_NE(named(*window, "No windows"), nullptr);
+    EXPECT_TRUE(named(*window, "No windows")->isVisible());
+}
+
+}  // namespace

@@ -1,0 +1,33 @@
+#pragma once
+// A QApplication on the offscreen platform for widget tests, and lookups by accessible name.
+#include <QApplication>
+#include <QWidget>
+
+namespace corvane::testing {
+
+inline void ensureApplication() {
+    static int argc = 1;
+    static char name[] = "UiTests";
+    static char* argv[] = {name, nullptr};
+    if (QApplication::instance()) return;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(argc, argv);
+}
+
+// The widgets of type T under `root` with this accessible name.
+template <class T>
+QList<T*> allNamed(const QWidget& root, const QString& name) {
+    QList<T*> found;
+    for (T* w : root.findChildren<T*>())
+        if (w->accessibleName() == name) found.append(w);
+    return found;
+}
+
+// The one widget of type T under `root` with this accessible name; nullptr when none or several.
+template <class T = QWidget>
+T* named(const QWidget& root, const QString& name) {
+    auto found = allNamed<T>(root, name);
+    return found.size() == 1 ? found.front() : nullptr;
+}
+
+}  // namespace corvane::testing
