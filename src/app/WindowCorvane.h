@@ -1,0 +1,37 @@
+#pragma once
+// A live tab group: members share `frame`; `selectedID` is the member in front.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "AccessibilityWindow.h"
+#include "core/AutomaticGroupMembership.h"
+#include "core/AutomaticGroupRule.h"
+#include "core/Geometry.h"
+#include "core/Uuid.h"
+
+namespace corvane {
+
+class WindowCorvane {
+public:
+    WindowCorvane(Uuid id, std::string name, std::vector<WindowRef> windows, Rect frame,
+                  std::optional<std::string> selectedID = std::nullopt)
+        : id(id), fallbackName(std::move(name)), windows(std::move(windows)), frame(frame) {
+        this->selectedID = selectedID ? *selectedID : (this->windows.empty() ? std::string() : this->windows.front()->id);
+    }
+
+    const Uuid id;
+    const std::string fallbackName;
+    std::optional<std::string> customName;
+    std::vector<WindowRef> windows;  // tab order; empty only for placeholders of saved groups
+    Rect frame;
+    std::string selectedID;
+    bool isZoomed = false;
+    AutomaticGroupMembership automaticMembership;
+    AutomaticGroupRule automaticRule;
+};
+
+using GroupRef = std::shared_ptr<WindowCorvane>;
+
+}  // namespace corvane

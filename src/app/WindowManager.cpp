@@ -1,0 +1,140 @@
+#include "WindowManager.h"
+
+#include <filesystem>
+
+#include "core/L10n.h"
+#include "persistence/ApplicationFolders.h"
+#include "persistence/GroupPersistence.h"
+#include "persistence/LifecycleDiagnosticLogger.h"
+
+namespace corvane {
+
+namespace {
+constexpr Seconds groupSyncInterval{0.35};
+constexpr Seconds tabStripInterval{0.1};
+constexpr Seconds permissionPromptDelay{0.6};
+constexpr Seconds launchRefreshDelay{0.8};
+
+std::string executablePath() {
+    std::error_code error;
+    auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string("unknown") : path.string();
+}
+}  // namespace
+
+WindowManager::WindowManager(Platform platform, QObject* parent)
+    : QObject(parent), platform_(std::move(platform)), tasks_(platform_.scheduler) {
+    startUp();
+}
+
+WindowManager::~WindowManager() { teardown(); }
+
+void WindowManager::startUp() {
+    trusted_ = platform_.permission.isTrusted();
+    status_ = L10n::text("Ready");
+    logger_ = std::make_unique<LifecycleDiagnosticLogger>(platform_.folders.state,
+                                                          [this] { return platform_.scheduler.wallClock(); });
+    savedGroups_ = GroupPersistence::load(groupsFile(platform_.folders), legacyGroupsFile(platform_.folders));
+    loadWindowOrderSettings();
+    for (const auto& saved : savedGroups_) restorationState_.remember(saved.members, saved.id);
+
+    logLifecycle([this] {
+        return "launch pid=" + std::to_string(platform_.workspace.ownProcessIdentifier()) +
+               " bundle=" + executablePath();
+    });
+
+    installShortcuts();
+
+    platform_.workspace.setEventHandlers(DesktopEvents{
+        .trustMayHaveChanged = [this] { tasks_.nextTurn([this] { permissionDidChange(); }); },
+        .applicationActivated =
+            [this](const RunningApplication& app) {
+                if (app.isRegular && app.pid != platform_.workspace.ownProcessIdentifier() && app.bundleIdentifier)
+                    tasks_.nextTurn([this, app] { recordApplicationUse(app); });
+            },
+        .applicationLaunched = [this](const RunningApplication&) { tasks_.after(launchRefreshDelay, [this] { refresh(); }); },
+        .applicationTerminated =
+            [this](const RunningApplication&) {
+                tasks_.nextTurn([this] {
+                    reconcileClosedGroupWindows();
+                    refresh();
+                });
+            },
+    });
+
+    tasks_.every(groupSyncInterval, [this] { groupSyncTick(); });
+    tasks_.every(tabStripInterval, [this] { tabStripTick(); });
+
+    refresh();
+
+    if (!trusted_) {
+        tasks_.after(permissionPromptDelay, [this] {
+            if (!didPromptForPermission_ && !platform_.permission.isTrusted()) {
+                didPromptForPermission_ = true;
+                requestPermission();
+            }
+        });
+    }
+}
+
+void WindowManager::teardown() {
+    platform_.workspace.setEventHandlers({});
+    tasks_.cancelAll();
+}
+
+void WindowManager::permissionDidChange() {
+    bool nowTrusted = platform_.permission.isTrusted();
+    if (nowTrusted == trusted_) return;
+    setTrusted(nowTrusted);
+    if (nowTrusted) {
+        refresh();
+    } else {
+        setWindows({});
+        setStatus(L10n::text("Accessibility permission was removed"));
+    }
+}
+
+void WindowManager::requestPermission() {
+    setTrusted(platform_.permission.requestTrust());
+    if (trusted_) {
+        refresh();
+    } else {
+        setStatus(L10n::text("Enable Velmora in Accessibility, then return here"));
+        platform_.permission.openPermissionSettings();
+    }
+}
+
+void WindowManager::logLifecycle(const std::function<std::string()>& message) { logger_->log(message); }
+
+void WindowManager::logLifecycleGroup(const std::string& event, const WindowCorvane& group) {
+    logLifecycle([&] {
+        std::vector<LifecycleMemberDescription> members;
+        for (const auto& w : group.windows) members.push_back({w->id, w->bundleIdentifier, w->pid, w->windowNumber});
+        return lifecycleGroupDescription(event, group.id, group.selectedID, members);
+    });
+}
+
+void WindowManager::setWindows(std::vector<WindowRef> windows) {
+    windows_ = std::move(windows);
+    emit windowsChanged();
+}
+
+void WindowManager::setSelectedIDs(std::set<std::string> ids) {
+    if (ids == selectedIDs_) return;
+    selectedIDs_ = std::move(ids);
+    emit selectedIDsChanged();
+}
+
+void WindowManager::setTrusted(bool trusted) {
+    if (trusted == trusted_) return;
+    trusted_ = trusted;
+    emit trustedChanged();
+}
+
+void WindowManager::setStatus(std::string status) {
+    if (status == status_) return;
+    status_ = std::move(status);
+    emit statusChanged();
+}
+
+}  // namespace corvane

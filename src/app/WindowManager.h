@@ -1,0 +1,183 @@
+#pragma once
+// The one central controller: owns the window list, the live groups, their saved records and the
+// polling that keeps them in step with the desktop. It sees the desktop only through `Platform`.
+#include <QObject>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "AccessibilityWindow.h"
+#include "WindowCorvane.h"
+#include "core/ApplicationPriority.h"
+#include "core/GroupRestorationState.h"
+#include "core/RecentWindowOrder.h"
+#include "core/SavedCorvane.h"
+#include "core/WindowIdentity.h"
+#include "core/WindowInventoryMonitor.h"
+#include "core/WindowNumberPairing.h"
+#include "core/WindowOrderMode.h"
+#include "core/SettingWrite.h"
+#include "platform/Platform.h"
+
+namespace corvane {
+
+class LifecycleDiagnosticLogger;
+
+class WindowManager : public QObject {
+    Q_OBJECT
+
+public:
+    explicit WindowManager(Platform platform, QObject* parent = nullptr);
+    ~WindowManager() override;
+
+    // Observable state.
+    const std::vector<WindowRef>& windows() const { return windows_; }
+    const std::set<std::string>& selectedIDs() const { return selectedIDs_; }
+    bool trusted() const { return trusted_; }
+    const std::string& status() const { return status_; }
+    const std::vector<GroupRef>& groups() const { return groups_; }
+    const std::vector<SavedCorvane>& savedGroups() const { return savedGroups_; }
+    int groupingUndoCount() const { return groupingUndoCount_; }
+    // The groups the settings window manages: live groups, and placeholders (no windows) for
+    // saved groups still waiting for their windows.
+    std::vector<GroupRef> managementGroups() const;
+    // customName, else the members' application names, else the name given at creation.
+    static std::string groupName(const WindowCorvane& group);
+
+    // Refresh cycle.
+    void refresh();
+    void reloadWindowListPreservingSelection();
+    void syncWindowInventory();
+    void permissionDidChange();
+    void requestPermission();
+
+    // Window access.
+    std::vector<WindowRef> enumerateWindows();
+    std::vector<CGWindowSnapshot> currentCGWindows();
+    std::set<std::uint32_t> observableWindowNumbers();
+    std::map<std::uint32_t, int> currentWindowZOrder();
+    WindowRef focusedWindow();
+    void focusAndRaise(const WindowRef& window);
+    std::optional<Screen> screen(Point containingAXPoint);
+    static Rect axVisibleFrame(const Screen& screen) { return screen.visibleFrame; }
+
+    // The one primitive that puts a window at a frame.
+    bool move(const WindowRef& window, const Rect& frame);
+    // Where a window taken out of a group goes: beside its frame, or under a drop point.
+    Rect detachedFrame(const WindowRef& window, std::optional<Point> droppedAt);
+
+    // Making and editing groups from the settings window's ticks.
+    void toggleSelection(const WindowRef& window);
+    void createGroup();
+    void createGroup(const std::vector<WindowRef>& members);
+    void createSingleWindowGroup(const WindowRef& window);
+    bool updateGroup(const Uuid& groupID);
+    void renameGroup(const Uuid& groupID, const std::string& name);
+    GroupRef group(const AccessibilityWindow& containing) const;
+    std::optional<std::string> groupName(const AccessibilityWindow& containing) const;
+    // Removes a group and its saved record; its windows stay open where they are.
+    void closeGroup(const Uuid& groupID, bool recordUndo);
+    void deleteSavedGroup(const Uuid& groupID);
+    void scheduleTitlePersistence(const WindowCorvane& group);
+    void syncSavedGroup(const GroupRef& group);
+
+    // Window order shared by tabs, switcher and search.
+    WindowOrderMode windowOrderMode() const;
+    void setWindowOrderMode(WindowOrderMode mode);
+    std::vector<PriorityApplication> priorityApplications() const;
+    void moveApplicationPriority(const std::set<int>& fromOffsets, int toOffset);
+    std::vector<WindowRef> sortedByApplicationPriority(std::vector<WindowRef> windows) const;
+
+    // Bring a group's member to the front.
+    void activate(const Uuid& groupID, const std::string& windowID, bool forceFullGroupRaise);
+
+    // Writes one lifecycle line; the message is built only when it is written.
+    void logLifecycle(const std::function<std::string()>& message);
+    void logLifecycleGroup(const std::string& event, const WindowCorvane& group);
+
+signals:
+    void windowsChanged();
+    void selectedIDsChanged();
+    void trustedChanged();
+    void statusChanged();
+    void groupsChanged();  // the list or any group's members, name or selection
+    void savedGroupsChanged();
+    void groupingUndoCountChanged();
+    void windowOrderChanged();
+
+private:
+    void startUp();
+    void teardown();
+    void groupSyncTick();
+    void tabStripTick();
+    bool isRestorationPending() const;
+    bool moveAfterPositionSettles(const WindowRef& window, const Rect& frame);
+
+    GroupRef liveGroup(const Uuid& groupID) const;
+    std::set<std::string> groupedMembershipKeys(const WindowCorvane* except) const;
+    void addGroup(const GroupRef& group, const std::string& event);
+    static SavedCorvane savedRecord(const WindowCorvane& group);
+    SavedCorvane snapshotIncludingPending(const WindowCorvane& group) const;
+    void saveGroupsFile();
+    void loadWindowOrderSettings();
+    void writeSettings(const SettingWrites& writes);
+
+    void setWindows(std::vector<WindowRef> windows);
+    void setSelectedIDs(std::set<std::string> ids);
+    void setTrusted(bool trusted);
+    void setStatus(std::string status);
+
+    // Entry points that later features fill; each is called where its step belongs.
+    void reconcileClosedGroupWindows();
+    void finishTabNavigation();
+    void rememberFocusedExternalWindow();
+    void syncFocusedGroupSelection();
+    void syncExternallyChangedGroupFrames();
+    void refreshGroupWindowTitles();
+    void syncTabStripVisibility();
+    void restoreSavedGroupsIfPossible();
+    void reconcileAutomaticGroupMembers();
+    void refreshWindowBadges();
+    void installShortcuts();
+    void recordApplicationUse(const RunningApplication& application);
+    void captureGroupingUndo();
+    void recordGroupingUndo();
+    void showTabStrip(const WindowCorvane& group);
+    void closeTabStrip(const WindowCorvane& group);
+    void endGroupJoinProtection(const Uuid& groupID);
+
+    Platform platform_;
+    TaskScope tasks_;
+    std::unique_ptr<LifecycleDiagnosticLogger> logger_;
+
+    std::vector<WindowRef> windows_;
+    std::set<std::string> selectedIDs_;
+    bool trusted_ = false;
+    std::string status_;
+    std::vector<GroupRef> groups_;
+    std::vector<SavedCorvane> savedGroups_;
+    GroupRestorationState<SavedWindowMember> restorationState_;
+    bool isRestoringGroups_ = false;
+    int groupingUndoCount_ = 0;
+    std::optional<Uuid> lastActiveGroupID_;
+    std::unordered_map<Uuid, TaskId> pendingTitlePersistence_;
+    RecentWindowOrder recentWindowOrder_;
+    ApplicationPriority applicationPriorities_;
+
+    WindowInventoryMonitor windowInventoryMonitor_;
+    bool didPromptForPermission_ = false;
+    int restorationRetryTicks_ = 0;
+    std::uint32_t tabNavigationModifiers_ = 0;
+    std::unordered_map<std::string, Size> pendingWindowSizes_;
+    std::unordered_map<std::string, Uuid> pendingStagedWindowMoves_;
+    std::unordered_map<std::string, Rect> windowLayoutRestoreFrames_;
+};
+
+}  // namespace corvane

@@ -1,0 +1,138 @@
+// Keeping each group's saved record, and the file, in step with the live group.
+#include <algorithm>
+
+#include "WindowManager.h"
+#include "core/GroupNamePolicy.h"
+#include "persistence/ApplicationFolders.h"
+#include "persistence/GroupPersistence.h"
+
+namespace corvane {
+
+namespace {
+constexpr Seconds titlePersistenceDelay{0.75};
+
+SavedWindowMember savedMember(const AccessibilityWindow& w) {
+    return SavedWindowMember{w.windowNumber, w.bundleIdentifier, w.appName, w.title};
+}
+
+std::string describe(const SavedWindowMember& m) {
+    return "bundle=" + m.bundleIdentifier + ",windowNumber=" + (m.windowNumber ? std::to_string(*m.windowNumber) : "nil");
+}
+}  // namespace
+
+SavedCorvane WindowManager::savedRecord(const WindowCorvane& group) {
+    SavedCorvane record;
+    record.id = group.id;
+    record.name = groupName(group);
+    record.customName = group.customName;
+    std::vector<SavedWindowMember> automaticMembers;
+    for (const auto& w : group.windows) {
+        record.members.push_back(savedMember(*w));
+        if (group.automaticMembership.automaticIDs.contains(w->id)) automaticMembers.push_back(savedMember(*w));
+        if (!record.selectedMember && w->id == group.selectedID) record.selectedMember = savedMember(*w);
+    }
+    record.automaticallyIncludesUngroupedWindows = group.automaticMembership.isEnabled;
+    record.automaticMembers = std::move(automaticMembers);
+    record.automaticRule = group.automaticRule;
+    record.x = group.frame.minX();
+    record.y = group.frame.minY();
+    record.width = group.frame.width();
+    record.height = group.frame.height();
+    return record;
+}
+
+SavedCorvane WindowManager::snapshotIncludingPending(const WindowCorvane& group) const {
+    auto record = savedRecord(group);
+    const auto pending = restorationState_.members(group.id);
+    record.members = restorationState_.snapshotMembers(record.members, group.id);
+    auto old = std::find_if(savedGroups_.begin(), savedGroups_.end(), [&](const SavedCorvane& s) { return s.id == group.id; });
+    if (old != savedGroups_.end()) {
+        auto isPending = [&](const SavedWindowMember& m) { return std::find(pending.begin(), pending.end(), m) != pending.end(); };
+        auto automatic = record.automaticMembers.value_or(std::vector<SavedWindowMember>{});
+        for (const auto& m : old->automaticMembers.value_or(std::vector<SavedWindowMember>{}))
+            if (isPending(m)) automatic.push_back(m);
+        record.automaticMembers = std::move(automatic);
+        // The member in front before its window vanished stays in front when the group comes back.
+        if (old->selectedMember && isPending(*old->selectedMember)) record.selectedMember = old->selectedMember;
+    }
+    return record;
+}
+
+void WindowManager::syncSavedGroup(const GroupRef& group) {
+    auto sorted = sortedByApplicationPriority(group->windows);
+    if (sorted != group->windows) {
+        group->windows = std::move(sorted);
+        emit groupsChanged();
+    }
+    if (isRestoringGroups_) return;
+
+    auto record = snapshotIncludingPending(*group);
+    auto old = std::find_if(savedGroups_.begin(), savedGroups_.end(), [&](const SavedCorvane& s) { return s.id == group->id; });
+    if (old != savedGroups_.end()) {
+        auto removed = savedMembersNoLongerPresent(old->members, record.members);
+        if (!removed.empty()) {
+            logLifecycle([&] {
+                std::string removedText, liveIDs;
+                for (const auto& m : removed) removedText += (removedText.empty() ? "" : "; ") + describe(m);
+                for (const auto& w : group->windows) liveIDs += (liveIDs.empty() ? "" : ",") + w->id;
+                return "persist-members-removed group=" + group->id.toString() + " removed=[" + removedText +
+                       "] liveIDs=" + liveIDs + " pendingCount=" + std::to_string(restorationState_.members(group->id).size());
+            });
+        }
+        *old = std::move(record);
+    } else {
+        savedGroups_.push_back(std::move(record));
+    }
+    emit savedGroupsChanged();
+    saveGroupsFile();
+}
+
+void WindowManager::deleteSavedGroup(const Uuid& groupID) {
+    restorationState_.remove(groupID);
+    std::erase_if(savedGroups_, [&](const SavedCorvane& s) { return s.id == groupID; });
+    emit savedGroupsChanged();
+    saveGroupsFile();
+}
+
+void WindowManager::saveGroupsFile() {
+    if (auto file = groupsFile(platform_.folders)) GroupPersistence::save(savedGroups_, *file);
+}
+
+void WindowManager::scheduleTitlePersistence(const WindowCorvane& group) {
+    const Uuid id = group.id;
+    if (auto pending = pendingTitlePersistence_.find(id); pending != pendingTitlePersistence_.end())
+        tasks_.cancel(pending->second);
+    pendingTitlePersistence_[id] = tasks_.after(titlePersistenceDelay, [this, id] {
+        pendingTitlePersistence_.erase(id);
+        if (auto live = liveGroup(id)) syncSavedGroup(live);
+    });
+}
+
+std::vector<GroupRef> WindowManager::managementGroups() const {
+    std::vector<GroupRef> result;
+    for (const auto& saved : savedGroups_) {
+        if (auto live = liveGroup(saved.id)) {
+            result.push_back(live);
+            continue;
+        }
+        auto placeholder = std::make_shared<WindowCorvane>(saved.id, saved.name, std::vector<WindowRef>{}, saved.frame(), "");
+        placeholder->customName = saved.customName;
+        placeholder->automaticMembership.isEnabled = saved.collectsAutomatically();
+        placeholder->automaticRule = saved.ruleOrDefault();
+        result.push_back(std::move(placeholder));
+    }
+    for (const auto& g : groups_)
+        if (std::none_of(savedGroups_.begin(), savedGroups_.end(), [&](const SavedCorvane& s) { return s.id == g->id; }))
+            result.push_back(g);
+    return result;
+}
+
+bool WindowManager::isRestorationPending() const {
+    for (const auto& saved : savedGroups_) {
+        if (!restorationState_.members(saved.id).empty()) return true;
+        if (saved.collectsAutomatically() && !liveGroup(saved.id)) return true;
+    }
+    return false;
+}
+
+}  // namespace corvane

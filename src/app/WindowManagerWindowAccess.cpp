@@ -1,0 +1,118 @@
+// Reading other applications' windows: enumeration, the window list, focus and screens.
+#include <algorithm>
+
+#include "WindowManager.h"
+#include "core/L10n.h"
+#include "core/WindowCandidatePolicy.h"
+#include "core/WindowTitlePolicy.h"
+
+namespace corvane {
+
+namespace {
+constexpr double minimumListedWidth = 120;
+constexpr double minimumListedHeight = 80;
+}  // namespace
+
+std::vector<WindowRef> WindowManager::enumerateWindows() {
+    auto& desktop = platform_.windows;
+    auto pool = currentCGWindows();
+    const auto ownPid = platform_.workspace.ownProcessIdentifier();
+    std::vector<WindowRef> result;
+
+    for (const auto& app : platform_.workspace.runningApplications()) {
+        if (app.pid == ownPid || !app.isRegular || app.isTerminated) continue;
+        auto elements = desktop.windows(app.pid);
+        if (!elements) continue;
+        const std::string bundleIdentifier = app.bundleIdentifier.value_or("pid." + std::to_string(app.pid));
+        const std::string appName = app.name ? *app.name : L10n::text("Application");
+
+        for (const auto element : *elements) {
+            auto kind = desktop.kind(element);
+            if (!kind || !WindowCandidatePolicy::isGroupable(*kind)) continue;
+            auto frame = desktop.frame(element);
+            if (!frame || !(frame->width() > minimumListedWidth && frame->height() > minimumListedHeight)) continue;
+
+            auto rawTitle = desktop.title(element).value_or(L10n::text("Untitled"));
+            auto window = std::make_shared<AccessibilityWindow>();
+            window->id = AccessibilityWindow::makeID(app.pid, element);
+            window->element = element;
+            window->pid = app.pid;
+            window->bundleIdentifier = bundleIdentifier;
+            window->appName = appName;
+            window->title = WindowTitlePolicy::displayTitle(rawTitle.empty() ? L10n::text("Untitled") : rawTitle,
+                                                            bundleIdentifier);
+            window->frame = *frame;
+            window->icon = app.icon;
+            if (auto exact = desktop.windowNumber(element)) {
+                // Known exactly: take it out of the pool so pairing cannot hand it to a sibling.
+                window->windowNumber = exact;
+                std::erase_if(pool, [&](const CGWindowSnapshot& s) { return s.number == *exact; });
+            } else {
+                window->windowNumber = takeMatchingCGWindow(app.pid, rawTitle, *frame, pool);
+            }
+            result.push_back(std::move(window));
+        }
+    }
+    return result;
+}
+
+std::vector<CGWindowSnapshot> WindowManager::currentCGWindows() {
+    std::vector<CGWindowSnapshot> snapshots;
+    auto entries = platform_.windowList.allWindows();
+    if (!entries) return snapshots;
+    snapshots.reserve(entries->size());
+    for (const auto& e : *entries)
+        if (e.layer == 0) snapshots.push_back(CGWindowSnapshot{e.number, e.pid, e.title, e.bounds});
+    return snapshots;
+}
+
+std::set<std::uint32_t> WindowManager::observableWindowNumbers() {
+    std::set<std::int32_t> regularPids;
+    const auto ownPid = platform_.workspace.ownProcessIdentifier();
+    for (const auto& app : platform_.workspace.runningApplications())
+        if (app.isRegular && !app.isTerminated && app.pid != ownPid) regularPids.insert(app.pid);
+    std::set<std::uint32_t> numbers;
+    for (const auto& s : currentCGWindows())
+        if (regularPids.contains(s.pid)) numbers.insert(s.number);
+    return numbers;
+}
+
+std::map<std::uint32_t, int> WindowManager::currentWindowZOrder() {
+    std::map<std::uint32_t, int> order;
+    auto entries = platform_.windowList.onScreenWindows();
+    if (!entries) return order;
+    int index = 0;
+    for (const auto& e : *entries) order.emplace(e.number, index++);
+    return order;
+}
+
+WindowRef WindowManager::focusedWindow() {
+    if (auto active = platform_.windows.activeWindow()) {
+        auto it = std::find_if(windows_.begin(), windows_.end(), [&](const WindowRef& w) { return w->element == *active; });
+        if (it != windows_.end()) return *it;
+    }
+    auto frontmost = platform_.workspace.frontmostApplication();
+    if (!frontmost) return nullptr;
+    auto it = std::find_if(windows_.begin(), windows_.end(), [&](const WindowRef& w) { return w->pid == *frontmost; });
+    return it == windows_.end() ? nullptr : *it;
+}
+
+void WindowManager::focusAndRaise(const WindowRef& window) {
+    auto& desktop = platform_.windows;
+    std::vector<WriteResult> results;
+    if (desktop.isMinimized(window->element) == true) results.push_back(desktop.setMinimized(window->element, false));
+    if (desktop.activeWindow() != window->element) results.push_back(desktop.activate(window->element));
+    results.push_back(desktop.raise(window->element));
+    if (std::find(results.begin(), results.end(), WriteResult::controlDenied) != results.end()) {
+        setTrusted(false);
+        setStatus(L10n::text("Window control was denied. Enable Velmora in Accessibility settings."));
+    }
+}
+
+std::optional<Screen> WindowManager::screen(Point containingAXPoint) {
+    for (const auto& s : platform_.screens.screens())
+        if (s.frame.contains(containingAXPoint)) return s;
+    return std::nullopt;
+}
+
+}  // namespace corvane

@@ -1,0 +1,59 @@
+#pragma once
+// A manager on the simulated desktop, with its folders in a fresh temporary directory.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+
+#include "app/WindowManager.h"
+#include "core/L10n.h"
+#include "sim/SimulatedDesktop.h"
+#include "sim/VirtualScheduler.h"
+
+namespace corvane::testing {
+
+class ManagerFixture : public ::testing::Test {
+protected:
+    ManagerFixture() {
+        L10n::setLanguage("en");
+        root = std::filesystem::temp_directory_path() / ("velmora-test-" + std::to_string(std::random_device{}()));
+        folders.config = root / "config" / "Velmora";
+        folders.data = root / "data" / "Velmora";
+        folders.state = root / "state" / "Velmora";
+        folders.legacyConfig = root / "config" / "Corvane";
+        folders.legacyData = root / "data" / "Corvane";
+    }
+    ~ManagerFixture() override {
+        manager.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+    }
+
+    WindowManager& start() {
+        manager = std::make_unique<WindowManager>(desktop.platform(settings, folders));
+        return *manager;
+    }
+
+    std::int32_t app(const std::string& name, const std::string& identifier) {
+        return desktop.addApplication({.bundleIdentifier = identifier, .name = name});
+    }
+    WindowElement window(std::int32_t pid, const std::string& title, Rect frame = {100, 200, 800, 600}) {
+        return desktop.openWindow({.pid = pid, .frame = frame, .title = title});
+    }
+    WindowRef listed(WindowElement element) const {
+        for (const auto& w : manager->windows())
+            if (w->element == element) return w;
+        return nullptr;
+    }
+    void tick(int count = 1) { clock.advance(Seconds(0.35 * count)); }
+
+    VirtualScheduler clock;
+    SimulatedDesktop desktop{clock};
+    MemorySettingsStore settings;
+    AppFolders folders;
+    std::filesystem::path root;
+    std::unique_ptr<WindowManager> manager;
+};
+
+}  // namespace corvane::testing
