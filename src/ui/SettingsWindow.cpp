@@ -51,6 +51,16 @@ void layOutRows(Rows& rows, QVBoxLayout* layout, const std::vector<Item>& items,
     rows = std::move(kept);
 }
 
+// A stacked area as tall as the page it shows, not as its tallest page.
+void showPage(QStackedWidget* stack, QWidget* page) {
+    for (int i = 0; i < stack->count(); ++i) {
+        QWidget* each = stack->widget(i);
+        each->setSizePolicy(QSizePolicy::Preferred, each == page ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+    }
+    stack->setCurrentWidget(page);
+    stack->updateGeometry();
+}
+
 QPushButton* labelledButton(const QString& label = {}) {
     auto* button = new QPushButton(label);
     button->setAccessibleName(label);
@@ -244,7 +254,7 @@ void SettingsWindow::render() {
 
 void SettingsWindow::renderWindows() {
     const auto shown = filteredWindows(manager_.windows(), search_->text());
-    windowArea_->setCurrentWidget(!manager_.trusted() ? permission_ : shown.empty() ? noWindows_ : windowList_);
+    showPage(windowArea_, !manager_.trusted() ? permission_ : shown.empty() ? noWindows_ : windowList_);
 
     layOutRows(rowsByWindowID_, windowRows_, shown, [](const WindowRef& w) { return w->id; },
                [this] {
@@ -268,7 +278,7 @@ void SettingsWindow::renderActions() {
 
 void SettingsWindow::renderGroups() {
     const auto groups = manager_.managementGroups();
-    groupArea_->setCurrentWidget(groups.empty() ? noGroups_ : groupList_);
+    showPage(groupArea_, groups.empty() ? noGroups_ : groupList_);
 
     layOutRows(rowsByGroupID_, groupRows_, groups, [](const GroupRef& g) { return g->id; },
                [this] {
