@@ -5,9 +5,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include "UiTestSupport.h"
 #include "app/WindowManager.h"
+#include "app/persistence/ApplicationFolders.h"
+#include "app/persistence/GroupPersistence.h"
 #include "core/L10n.h"
 #include "sim/SimulatedDesktop.h"
 #include "sim/VirtualScheduler.h"
@@ -30,7 +33,7 @@ protected:
     }
 
     void open() {
-        manager = std::make_unique<WindowManager>(desktop.platform(settings));
+        manager = std::make_unique<WindowManager>(desktop.platform(settings, folders));
         clock.runPending();
         window = std::make_unique<SettingsWindow>(*manager);
         window->show();
@@ -47,6 +50,7 @@ protected:
     VirtualScheduler clock;
     SimulatedDesktop desktop{clock};
     MemorySettingsStore settings;
+    AppFolders folders;
     std::unique_ptr<WindowManager> manager;
     std::unique_ptr<SettingsWindow> window;
 };
@@ -128,6 +132,39 @@ TEST_F(SettingsWindowTest, WithoutAWindowManagerThePermissionViewAsksAgain) {
     EXPECT_TRUE(manager->trusted());
     EXPECT_FALSE(check->isVisible());
     EXPECT_NE(row("Groceries"), nullptr);
+}
+
+TEST_F(SettingsWindowTest, SavedGroupWaitingForItsWindowsCanBeRenamedAndDeleted) {
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    folders.data = data.path().toStdString();
+    const SavedWindowMember member{.windowNumber = 7, .bundleIdentifier = "org.example.Notes", .appName = "Notes", .title = "Groceries"};
+    SavedCorvane saved;
+    saved.id = Uuid::random();
+    saved.name = "Notes";
+    saved.members = {member, member};
+    saved.width = 800;
+    saved.height = 600;
+    ASSERT_TRUE(GroupPersistence::save({saved}, *groupsFile(folders)));
+    open();
+
+    auto* placeholder = groupRow("Notes");
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_EQ(placeholder->accessibleDescription(), "Waiting for windows to reopen");
+    EXPECT_FALSE(named<QPushButton>(*placeholder, "Show")->isEnabled()) << "nothing to show yet";
+
+    named<QPushButton>(*placeholder, "Rename group")->click();
+    auto* dialog = window->findChild<RenameGroupDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    named<QLineEdit>(*dialog, "Group name")->setText("Shopping");
+    named<QPushButton>(*dialog, "Save")->click();
+    ASSERT_EQ(manager->savedGroups().size(), 1u);
+    EXPECT_EQ(manager->savedGroups().front().customName, "Shopping");
+    ASSERT_NE(groupRow("Shopping"), nullptr);
+
+    named<QAbstractButton>(*groupRow("Shopping"), "Delete group")->click();
+    EXPECT_TRUE(manager->savedGroups().empty()) << "a placeholder's trash deletes its saved record";
+    EXPECT_NE(named(*window, "No window groups yet"), nullptr);
 }
 
 TEST(WindowListFilter, MatchesApplicationNameSpaceTitleIgnoringCase) {
