@@ -65,10 +65,18 @@ int main(int argc, char** argv) {
         std::cerr << *problem << '\n';
         return 1;
     }
-    // The backend talks to X; Qt must draw on the same server (tests may ask for offscreen).
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
+    // The backend talks to X; Qt must draw on the same server (tests may ask for offscreen). The
+    // offscreen fallback only keeps Qt from aborting when the display cannot be reached.
+    const bool choosePlatform = qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+    if (choosePlatform) qputenv("QT_QPA_PLATFORM", "xcb;offscreen");
 
     QApplication app(argc, argv);
+    if (choosePlatform) qunsetenv("QT_QPA_PLATFORM");  // applications Velmora opens choose their own
+    if (choosePlatform && QApplication::platformName() != QLatin1String("xcb")) {
+        std::cerr << L10n::text("Velmora could not connect to the X display: %@", qEnvironmentVariable("DISPLAY").toStdString())
+                  << '\n';
+        return 1;
+    }
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("velmora"));
