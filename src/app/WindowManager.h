@@ -75,6 +75,8 @@ public:
 
     // Making and editing groups from the settings window's ticks.
     void toggleSelection(const WindowRef& window);
+    // The group editor ticks members directly; toggleSelection refuses grouped windows.
+    void setSelectedIDs(std::set<std::string> ids);
     void createGroup();
     void createGroup(const std::vector<WindowRef>& members);
     void createSingleWindowGroup(const WindowRef& window);
@@ -130,7 +132,6 @@ private:
     void writeSettings(const SettingWrites& writes);
 
     void setWindows(std::vector<WindowRef> windows);
-    void setSelectedIDs(std::set<std::string> ids);
     void setTrusted(bool trusted);
     void setStatus(std::string status);
 
