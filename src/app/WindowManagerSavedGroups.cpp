@@ -5,6 +5,7 @@
 #include "core/GroupNamePolicy.h"
 #include "persistence/ApplicationFolders.h"
 #include "persistence/GroupPersistence.h"
+#include "persistence/LifecycleDiagnosticLogger.h"
 
 namespace corvane {
 
@@ -13,10 +14,6 @@ constexpr Seconds titlePersistenceDelay{0.75};
 
 SavedWindowMember savedMember(const AccessibilityWindow& w) {
     return SavedWindowMember{w.windowNumber, w.bundleIdentifier, w.appName, w.title};
-}
-
-std::string describe(const SavedWindowMember& m) {
-    return "bundle=" + m.bundleIdentifier + ",windowNumber=" + (m.windowNumber ? std::to_string(*m.windowNumber) : "nil");
 }
 }  // namespace
 
@@ -72,10 +69,9 @@ void WindowManager::syncSavedGroup(const GroupRef& group) {
         auto removed = savedMembersNoLongerPresent(old->members, record.members);
         if (!removed.empty()) {
             logLifecycle([&] {
-                std::string removedText, liveIDs;
-                for (const auto& m : removed) removedText += (removedText.empty() ? "" : "; ") + describe(m);
+                std::string liveIDs;
                 for (const auto& w : group->windows) liveIDs += (liveIDs.empty() ? "" : ",") + w->id;
-                return "persist-members-removed group=" + group->id.toString() + " removed=[" + removedText +
+                return "persist-members-removed group=" + group->id.toString() + " removed=[" + lifecycleSavedMemberList(removed) +
                        "] liveIDs=" + liveIDs + " pendingCount=" + std::to_string(restorationState_.members(group->id).size());
             });
         }

@@ -228,3 +228,35 @@ TEST_F(SavedGroupsAtStart, PlaceholderIsListedRenamedAndKeepsItsMembers) {
 }
 
 }  // namespace
+
+namespace {
+
+class Lifecycle : public Groups {
+protected:
+    std::string log() const {
+        std::ifstream in(folders.state.value() / "lifecycle.log");
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+};
+
+TEST_F(Lifecycle, GroupEventsAreLoggedOneLineEach) {
+    toggle({notes, todo, photo});
+    manager->createGroup();
+    auto g = manager->groups().front();
+    manager->setSelectedIDs({listed(notes)->id, listed(photo)->id});
+    ASSERT_TRUE(manager->updateGroup(g->id));
+
+    const auto text = log();
+    EXPECT_NE(text.find(" [DEBUG-CVLIFECYCLE] launch pid=100 bundle="), std::string::npos);
+    EXPECT_NE(text.find(" [DEBUG-CVLIFECYCLE] create group=" + g->id.toString() + " selected=" + listed(notes)->id +
+                        " members=[id=" + listed(notes)->id + ",bundle=org.example.editor,pid=" + std::to_string(editor) +
+                        ",windowNumber=" + std::to_string(*listed(notes)->windowNumber) + "; "),
+              std::string::npos);
+    EXPECT_NE(text.find(" [DEBUG-CVLIFECYCLE] edit-group-remove group=" + g->id.toString() + " removed=" + listed(todo)->id + "\n"),
+              std::string::npos);
+    EXPECT_NE(text.find(" [DEBUG-CVLIFECYCLE] persist-members-removed group=" + g->id.toString() +
+                        " removed=[bundle=org.example.editor,windowNumber=" + std::to_string(*listed(todo)->windowNumber) + "]"),
+              std::string::npos);
+}
+
+}  // namespace
