@@ -41,6 +41,7 @@ GroupRow::GroupRow(QWidget* parent) : QFrame(parent), name_(new QLabel), caption
 
     show_ = labelledButton(qtext(L10n::text("Show")));
     auto* rename = labelledButton(qtext(L10n::text("Rename group")));
+    edit_ = labelledButton(qtext(L10n::text("Edit")));
     auto* trash = new QToolButton;
     trash->setIcon(Symbols::trash());
     trash->setToolTip(qtext(L10n::text("Delete group")));
@@ -48,10 +49,12 @@ GroupRow::GroupRow(QWidget* parent) : QFrame(parent), name_(new QLabel), caption
 
     layout->addWidget(symbol);
     layout->addLayout(text, 1);
-    for (QWidget* w : {static_cast<QWidget*>(show_), static_cast<QWidget*>(rename), static_cast<QWidget*>(trash)})
+    for (QWidget* w : {static_cast<QWidget*>(show_), static_cast<QWidget*>(rename), static_cast<QWidget*>(edit_),
+                       static_cast<QWidget*>(trash)})
         layout->addWidget(w);
     connect(show_, &QPushButton::clicked, this, &GroupRow::showRequested);
     connect(rename, &QPushButton::clicked, this, &GroupRow::renameRequested);
+    connect(edit_, &QPushButton::clicked, this, &GroupRow::editRequested);
     connect(trash, &QToolButton::clicked, this, &GroupRow::deleteRequested);
 }
 
@@ -65,6 +68,7 @@ void GroupRow::setGroup(const GroupRef& group) {
                                  : qtext(L10n::text("Waiting for windows to reopen")));
     setAccessibleDescription(caption_->text());
     show_->setEnabled(hasWindows);
+    edit_->setEnabled(hasWindows);
 }
 
 }  // namespace corvane

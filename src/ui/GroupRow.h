@@ -21,6 +21,7 @@ public:
 signals:
     void showRequested();
     void renameRequested();
+    void editRequested();
     void deleteRequested();
 
 private:
@@ -28,6 +29,7 @@ private:
     QLabel* name_;
     QLabel* caption_;
     QPushButton* show_;
+    QPushButton* edit_;
 };
 
 }  // namespace corvane

@@ -100,6 +100,10 @@ SettingsWindow::SettingsWindow(WindowManager& manager, QWidget* parent) : QWidge
 
     auto* feature = new QVBoxLayout;
     feature->setSpacing(16);
+    editingTitle_ = new QLabel;
+    makeBold(editingTitle_);
+    editingTitle_->setTextFormat(Qt::PlainText);
+    feature->addWidget(editingTitle_);
     feature->addWidget(makeSelectionCard());
     feature->addWidget(makeGroupManagement());
     detailLayout->addLayout(feature);
@@ -134,7 +138,10 @@ SettingsWindow::SettingsWindow(WindowManager& manager, QWidget* parent) : QWidge
     connect(&manager_, &WindowManager::selectedIDsChanged, this, renderAll);
     connect(&manager_, &WindowManager::trustedChanged, this, renderAll);
     connect(&manager_, &WindowManager::savedGroupsChanged, this, renderAll);
-    connect(&manager_, &WindowManager::groupsChanged, this, renderAll);
+    connect(&manager_, &WindowManager::groupsChanged, this, [this] {
+        endEditingIfGroupLeft();
+        render();
+    });
     connect(&manager_, &WindowManager::statusChanged, this, [this] { status_->setText(qtext(manager_.status())); });
     status_->setText(qtext(manager_.status()));
     render();
@@ -216,9 +223,18 @@ QWidget* SettingsWindow::makeSelectionCard() {
     create_ = labelledButton();
     create_->setDefault(true);
     connect(create_, &QPushButton::clicked, this, [this] { manager_.createGroup(); });
-    actionsCaption_ = new QLabel(qtext(L10n::text("Select 2+ windows to create a tab group")));
+    save_ = labelledButton();
+    save_->setDefault(true);
+    connect(save_, &QPushButton::clicked, this, [this] {
+        if (editingGroup_ && manager_.updateGroup(editingGroup_->id)) finishEditing();
+    });
+    cancel_ = labelledButton(qtext(L10n::text("Cancel")));
+    connect(cancel_, &QPushButton::clicked, this, [this] { finishEditing(); });
+    actionsCaption_ = new QLabel;
     makeCaption(actionsCaption_);
     actions->addWidget(create_);
+    actions->addWidget(save_);
+    actions->addWidget(cancel_);
     actions->addWidget(actionsCaption_, 1);
     layout->addLayout(actions);
     return card;
@@ -266,14 +282,26 @@ void SettingsWindow::renderWindows() {
                    const GroupRef group = manager_.group(*window);
                    std::optional<QString> groupName;
                    if (group) groupName = qtext(WindowManager::groupName(*group));
-                   row->setWindow(window, manager_.selectedIDs().contains(window->id), groupName, group != nullptr);
+                   // Grouped windows are locked, except the members of the group being edited.
+                   const bool locked = group && (!editingGroup_ || group->id != editingGroup_->id);
+                   row->setWindow(window, manager_.selectedIDs().contains(window->id), groupName, locked);
                });
 }
 
 void SettingsWindow::renderActions() {
     const auto count = manager_.selectedIDs().size();
+    const bool editing = editingGroup_ != nullptr;
+    editingTitle_->setVisible(editing);
+    if (editing) editingTitle_->setText(qtext(L10n::text("Editing: %@", WindowManager::groupName(*editingGroup_))));
+    create_->setVisible(!editing);
+    save_->setVisible(editing);
+    cancel_->setVisible(editing);
     setLabel(create_, qtext(L10n::text("Create tab group (%@)", count)));
+    setLabel(save_, qtext(L10n::text("Save group (%@)", count)));
     create_->setEnabled(count >= 2);
+    save_->setEnabled(count >= 2);
+    actionsCaption_->setText(editing ? qtext(L10n::text("Select manual members only · Keep at least 2 manual members"))
+                                     : qtext(L10n::text("Select 2+ windows to create a tab group")));
 }
 
 void SettingsWindow::renderGroups() {
@@ -287,6 +315,7 @@ void SettingsWindow::renderGroups() {
                        manager_.activate(row->group()->id, row->group()->selectedID, false);
                    });
                    connect(row, &GroupRow::renameRequested, this, [this, row] { rename(row->group()); });
+                   connect(row, &GroupRow::editRequested, this, [this, row] { beginEditing(row->group()); });
                    connect(row, &GroupRow::deleteRequested, this, [this, row] { remove(row->group()); });
                    return row;
                },
@@ -294,9 +323,52 @@ void SettingsWindow::renderGroups() {
 }
 
 void SettingsWindow::windowRowClicked(const WindowRef& window) {
-    manager_.toggleSelection(window);
+    if (editingGroup_) {
+        auto ids = manager_.selectedIDs();
+        if (!ids.erase(window->id)) ids.insert(window->id);
+        manager_.setSelectedIDs(std::move(ids));
+    } else {
+        manager_.toggleSelection(window);
+    }
     // A refused tick changes nothing the manager reports; the row still shows the truth.
     renderWindows();
+}
+
+void SettingsWindow::beginEditing(const GroupRef& group) {
+    const Uuid id = group->id;
+    manager_.refresh();
+    const auto& live = manager_.groups();
+    auto found = std::find_if(live.begin(), live.end(), [&](const GroupRef& g) { return g->id == id; });
+    if (found == live.end()) return;  // the refresh dissolved it
+    // Switching from one group to another keeps the ticks saved the first time.
+    if (!editingGroup_) selectionBeforeEditing_ = manager_.selectedIDs();
+    editingGroup_ = *found;
+    std::set<std::string> manualMembers;
+    for (const auto& window : manager_.windows()) {
+        const GroupRef containing = manager_.group(*window);
+        if (containing && containing->id == id && !editingGroup_->automaticMembership.automaticIDs.contains(window->id))
+            manualMembers.insert(window->id);
+    }
+    search_->clear();
+    manager_.setSelectedIDs(std::move(manualMembers));
+    render();
+}
+
+void SettingsWindow::finishEditing() {
+    editingGroup_ = nullptr;
+    std::set<std::string> restored;
+    for (const auto& window : manager_.windows())
+        if (selectionBeforeEditing_.contains(window->id)) restored.insert(window->id);
+    selectionBeforeEditing_.clear();
+    manager_.setSelectedIDs(std::move(restored));
+    render();
+}
+
+void SettingsWindow::endEditingIfGroupLeft() {
+    if (!editingGroup_) return;
+    const auto& live = manager_.groups();
+    if (std::none_of(live.begin(), live.end(), [&](const GroupRef& g) { return g->id == editingGroup_->id; }))
+        finishEditing();
 }
 
 void SettingsWindow::rename(const GroupRef& group) {

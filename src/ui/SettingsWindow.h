@@ -1,10 +1,11 @@
 #pragma once
 // The settings window: pick windows and make tab groups from them; show, edit, rename and remove
 // groups. Everything it shows is read from the manager and re-rendered when the manager says its
-// state changed; every action is one manager operation. Its own state is only the search text
-// and the open rename dialog.
+// state changed; every action is one manager operation. Its own state is only the search text,
+// the group being edited with the ticks from before, and the open rename dialog.
 #include <QWidget>
 #include <map>
+#include <set>
 #include <string>
 #include <unordered_map>
 
@@ -42,10 +43,15 @@ private:
     void renderGroups();
 
     void windowRowClicked(const WindowRef& window);
+    void beginEditing(const GroupRef& group);
+    void finishEditing();
+    void endEditingIfGroupLeft();
     void rename(const GroupRef& group);
     void remove(const GroupRef& group);
 
     WindowManager& manager_;
+    GroupRef editingGroup_;
+    std::set<std::string> selectionBeforeEditing_;
 
     QLineEdit* search_ = nullptr;
     QStackedWidget* windowArea_ = nullptr;
@@ -55,7 +61,10 @@ private:
     QVBoxLayout* windowRows_ = nullptr;
     std::unordered_map<std::string, WindowRow*> rowsByWindowID_;
 
+    QLabel* editingTitle_ = nullptr;
     QPushButton* create_ = nullptr;
+    QPushButton* save_ = nullptr;
+    QPushButton* cancel_ = nullptr;
     QLabel* actionsCaption_ = nullptr;
 
     QStackedWidget* groupArea_ = nullptr;

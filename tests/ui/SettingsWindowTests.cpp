@@ -38,10 +38,17 @@ protected:
         window = std::make_unique<SettingsWindow>(*manager);
         window->show();
     }
-    void openWindow(const std::string& appName, const std::string& title) {
+    WindowElement openWindow(const std::string& appName, const std::string& title) {
         auto pid = desktop.addApplication({.bundleIdentifier = "org.example." + appName, .name = appName});
-        desktop.openWindow({.pid = pid, .title = title});
+        return desktop.openWindow({.pid = pid, .title = title});
     }
+    void createGroupOf(const QString& first, const QString& second) {
+        row(first)->click();
+        row(second)->click();
+        button("Create tab group (2)")->click();
+        settle();
+    }
+    bool isEditing() const { return button(QString("Cancel")) != nullptr && button("Cancel")->isVisible(); }
     WindowRow* row(const QString& title) const { return named<WindowRow>(*window, title); }
     QPushButton* button(const QString& label) const { return named<QPushButton>(*window, label); }
     GroupRow* groupRow(const QString& name) const { return named<GroupRow>(*window, name); }
@@ -95,10 +102,7 @@ TEST_F(SettingsWindowTest, RenamingToSpacesClearsTheCustomName) {
     openWindow("Notes", "Groceries");
     openWindow("Terminal", "shell");
     open();
-    row("Groceries")->click();
-    row("shell")->click();
-    button("Create tab group (2)")->click();
-    settle();
+    createGroupOf("Groceries", "shell");
 
     auto renameTo = [&](const QString& current, const QString& text) {
         ASSERT_NE(groupRow(current), nullptr) << current.toStdString();
@@ -116,6 +120,58 @@ TEST_F(SettingsWindowTest, RenamingToSpacesClearsTheCustomName) {
     renameTo("Work", "   ");
     EXPECT_EQ(manager->groups().front()->customName, std::nullopt);
     EXPECT_NE(groupRow("Notes + Terminal"), nullptr) << "named after its applications again";
+}
+
+TEST_F(SettingsWindowTest, EditingTicksTheMembersSavesTheNewOnesAndRestoresTheEarlierTicks) {
+    openWindow("Notes", "Groceries");
+    openWindow("Terminal", "shell");
+    openWindow("Mail", "inbox");
+    openWindow("Browser", "news");
+    open();
+    createGroupOf("Groceries", "shell");
+    row("inbox")->click();
+    row("news")->click();
+
+    named<QPushButton>(*groupRow("Notes + Terminal"), "Edit")->click();
+    ASSERT_TRUE(isEditing());
+    ASSERT_NE(button("Save group (2)"), nullptr);
+    EXPECT_TRUE(row("Groceries")->isChecked());
+    EXPECT_TRUE(row("Groceries")->isEnabled()) << "members of the edited group can be unticked";
+    EXPECT_FALSE(row("inbox")->isChecked()) << "the user's own ticks wait until editing ends";
+
+    row("inbox")->click();
+    ASSERT_NE(button("Save group (3)"), nullptr);
+    button("Save group (3)")->click();
+    settle();
+    EXPECT_FALSE(isEditing());
+    ASSERT_EQ(manager->groups().size(), 1u);
+    EXPECT_EQ(manager->groups().front()->windows.size(), 3u);
+    EXPECT_NE(button("Create tab group (2)"), nullptr) << "the ticks from before editing are back";
+}
+
+TEST_F(SettingsWindowTest, EditingEndsOnCancelAndWhenTheGroupGoes) {
+    openWindow("Notes", "Groceries");
+    openWindow("Terminal", "shell");
+    auto mail = openWindow("Mail", "inbox");
+    openWindow("Browser", "news");
+    open();
+    createGroupOf("Groceries", "shell");
+    row("inbox")->click();
+    row("news")->click();
+
+    named<QPushButton>(*groupRow("Notes + Terminal"), "Edit")->click();
+    desktop.userClose(mail);
+    settle();
+    button("Cancel")->click();
+    EXPECT_FALSE(isEditing());
+    EXPECT_NE(button("Create tab group (1)"), nullptr) << "restored ticks leave out the window that closed";
+    EXPECT_TRUE(row("news")->isChecked());
+
+    named<QPushButton>(*groupRow("Notes + Terminal"), "Edit")->click();
+    ASSERT_TRUE(isEditing());
+    named<QAbstractButton>(*groupRow("Notes + Terminal"), "Delete group")->click();
+    EXPECT_FALSE(isEditing()) << "the edited group left the live groups";
+    EXPECT_TRUE(row("news")->isChecked());
 }
 
 TEST_F(SettingsWindowTest, WithoutAWindowManagerThePermissionViewAsksAgain) {
