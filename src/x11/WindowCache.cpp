@@ -60,7 +60,13 @@ Rect rectOf(std::int16_t x, std::int16_t y, std::uint16_t w, std::uint16_t h, st
 
 bool ClientWindow::hasState(xcb_atom_t a) const { return std::find(states.begin(), states.end(), a) != states.end(); }
 
-WindowCache::WindowCache(XConnection& x) : x_(x) {}
+WindowCache::WindowCache(XConnection& x) : x_(x) {
+    const auto& a = x.atoms();
+    clientAtoms_ = {a._NET_WM_NAME,  XCB_ATOM_WM_NAME,    XCB_ATOM_WM_CLASS,    a._NET_WM_PID,         a._NET_WM_WINDOW_TYPE,
+                    XCB_ATOM_WM_TRANSIENT_FOR, a._NET_WM_STATE, a.WM_STATE,      a._NET_WM_DESKTOP,     a._NET_FRAME_EXTENTS,
+                    a._GTK_FRAME_EXTENTS, a._GTK_APPLICATION_ID, a._KDE_NET_WM_DESKTOP_FILE, a._NET_WM_STRUT,
+                    a._NET_WM_STRUT_PARTIAL};
+}
 
 void WindowCache::start() {
     const std::uint32_t rootEvents = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
@@ -71,7 +77,7 @@ void WindowCache::start() {
                                    XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE);
     const auto& a = x_.atoms();
     staleRootAtoms_ = {a._NET_SUPPORTING_WM_CHECK, a._NET_CLIENT_LIST, a._NET_ACTIVE_WINDOW, a._NET_CURRENT_DESKTOP};
-    refresh();
+    processPendingEvents(false);
 }
 
 const ClientWindow* WindowCache::client(xcb_window_t id) const {
@@ -129,13 +135,7 @@ void WindowCache::markStale(xcb_window_t window, xcb_atom_t atom) {
         c->icon.reset();
         return;
     }
-    static const auto watched = [&] {
-        return std::vector<xcb_atom_t>{a._NET_WM_NAME,           XCB_ATOM_WM_NAME,     XCB_ATOM_WM_CLASS,
-                                       a._NET_WM_PID,            a._NET_WM_WINDOW_TYPE, XCB_ATOM_WM_TRANSIENT_FOR,
-                                       a._NET_WM_STATE,          a.WM_STATE,            a._NET_WM_DESKTOP,
-                                       a._NET_FRAME_EXTENTS,     a._GTK_FRAME_EXTENTS,  a._GTK_APPLICATION_ID,
-                                       a._KDE_NET_WM_DESKTOP_FILE, a._NET_WM_STRUT,     a._NET_WM_STRUT_PARTIAL};
-    }();
+    const auto& watched = clientAtoms_;
     if (atom == XCB_ATOM_NONE) {
         c->staleAtoms = watched;
     } else if (std::find(watched.begin(), watched.end(), atom) != watched.end()) {
@@ -202,7 +202,8 @@ void WindowCache::handle(const xcb_generic_event_t* event) {
         auto* e = reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
         if (e->window == wmCheckWindow_) setWindowManagerCheck(XCB_WINDOW_NONE);
         if (e->event == root) forgetTopLevel(e->window);
-        if (auto* c = mutableClient(e->window)) c->gone = true;
+        // Forget it now: the server reuses a departed client's ids, and a new window may soon carry this one.
+        if (clients_.erase(e->window)) std::erase(clientOrder_, e->window);
         break;
     }
     case XCB_REPARENT_NOTIFY: {
@@ -288,8 +289,8 @@ void WindowCache::setClientList(std::span<const std::uint32_t> ids) {
     for (auto id : ids) {
         if (id == XCB_WINDOW_NONE || std::find(clientOrder_.begin(), clientOrder_.end(), id) != clientOrder_.end()) continue;
         clientOrder_.push_back(id);
-        if (clients_.count(id)) continue;
-        auto& c = clients_[id];
+        if (auto it = clients_.find(id); it != clients_.end() && !it->second.gone) continue;
+        auto& c = clients_[id] = ClientWindow{};
         c.id = id;
         c.ancestorToQuery = id;
         // Select first, then read: a change in between is then seen as an event.

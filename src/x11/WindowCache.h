@@ -82,6 +82,7 @@ public:
 
     xcb_window_t activeWindow() const { return activeWindow_; }
     bool windowManagerAnswers() const { return wmCheckVerified_; }
+    xcb_window_t windowManagerCheckWindow() const { return wmCheckWindow_; }
     std::optional<std::uint32_t> currentDesktop() const { return currentDesktop_; }
     const std::vector<Monitor>& monitors() const { return monitors_; }
     Size rootSize() const { return rootSize_; }
@@ -109,6 +110,7 @@ private:
     ClientWindow* mutableClient(xcb_window_t id);
 
     XConnection& x_;
+    std::vector<xcb_atom_t> clientAtoms_;  // the client properties the cache keeps
     std::unordered_map<xcb_window_t, ClientWindow> clients_;
     std::vector<xcb_window_t> clientOrder_;
     std::unordered_map<xcb_window_t, TopLevel> topLevels_;

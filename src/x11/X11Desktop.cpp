@@ -41,7 +41,7 @@ X11Desktop::X11Desktop(std::unique_ptr<XConnection> x, Scheduler& scheduler)
     lastEntryScan_ = scheduler_.now();
     cache_->start();
     // The first look is the baseline: what already runs was not just launched.
-    lastTrust_ = isTrusted();
+    lastTrustedManager_ = trustedManager();
     lastActivePid_ = frontmostApplication().value_or(0);
     for (const auto& app : runningApplications())
         if (app.isRegular) knownApplications_.emplace(app.pid, app);
@@ -181,8 +181,8 @@ std::optional<int> X11Desktop::currentDesktop() {
 // ---- window writes --------------------------------------------------------------------------
 
 std::optional<WriteResult> X11Desktop::refuseWrite(const ClientWindow* c) {
+    if (!lostReported_ && !cache_->windowManagerAnswers()) return WriteResult::controlDenied;
     if (!c) return WriteResult::failed;
-    if (!cache_->windowManagerAnswers()) return WriteResult::controlDenied;
     return std::nullopt;
 }
 
@@ -193,8 +193,8 @@ WriteResult X11Desktop::sent() {
 }
 
 void X11Desktop::unmaximize(const ClientWindow& c) {
+    // Sent even when the cache shows no maximised state: the state may still be on its way to us.
     const auto& a = x_->atoms();
-    if (!c.hasState(a._NET_WM_STATE_MAXIMIZED_VERT) && !c.hasState(a._NET_WM_STATE_MAXIMIZED_HORZ)) return;
     x_->sendToWindowManager(c.id, a._NET_WM_STATE,
                             {0 /* remove */, a._NET_WM_STATE_MAXIMIZED_VERT, a._NET_WM_STATE_MAXIMIZED_HORZ, sourcePager, 0});
 }
@@ -256,10 +256,11 @@ WriteResult X11Desktop::pressClose(WindowElement e) {
 WriteResult X11Desktop::pressZoom(WindowElement e) {
     auto c = client(e);
     if (auto refused = refuseWrite(c)) return *refused;
+    // The window manager toggles: our cached state may lag behind a zoom just asked for.
     const auto& a = x_->atoms();
-    const bool zoomed = c->hasState(a._NET_WM_STATE_MAXIMIZED_VERT) && c->hasState(a._NET_WM_STATE_MAXIMIZED_HORZ);
+    constexpr std::uint32_t toggle = 2;
     x_->sendToWindowManager(c->id, a._NET_WM_STATE,
-                            {zoomed ? 0u : 1u, a._NET_WM_STATE_MAXIMIZED_VERT, a._NET_WM_STATE_MAXIMIZED_HORZ, sourcePager, 0});
+                            {toggle, a._NET_WM_STATE_MAXIMIZED_VERT, a._NET_WM_STATE_MAXIMIZED_HORZ, sourcePager, 0});
     return sent();
 }
 
@@ -461,8 +462,9 @@ void X11Desktop::setEventHandlers(DesktopEvents events) { events_ = std::move(ev
 
 void X11Desktop::dispatchChanges() {
     if (lostReported_) return;
-    if (const bool trust = isTrusted(); trust != lastTrust_) {
-        lastTrust_ = trust;
+    // A replaced window manager keeps trust but is a new one to work with: say so too.
+    if (trustedManager() != lastTrustedManager_) {
+        lastTrustedManager_ = trustedManager();
         if (events_.trustMayHaveChanged) events_.trustMayHaveChanged();
     }
     if (const std::int32_t active = frontmostApplication().value_or(0); active != lastActivePid_) {
@@ -513,6 +515,8 @@ void X11Desktop::dispatchChanges() {
 // ---- permission -----------------------------------------------------------------------------
 
 bool X11Desktop::isTrusted() { return connected() && cache_->windowManagerAnswers(); }
+
+std::uint32_t X11Desktop::trustedManager() { return isTrusted() ? cache_->windowManagerCheckWindow() : 0; }
 
 bool X11Desktop::requestTrust() {
     if (!connected()) return false;

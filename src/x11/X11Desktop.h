@@ -113,6 +113,7 @@ private:
     std::optional<RunningApplication> application(std::int32_t pid);
     void unmaximize(const x11::ClientWindow& c);
     void moveResize(const x11::ClientWindow& c, std::uint32_t flags, std::array<std::uint32_t, 4> values);
+    std::uint32_t trustedManager();
     void dispatchChanges();
     void checkConnection();
     bool spawn(const std::vector<std::string>& command);
@@ -130,7 +131,7 @@ private:
     Seconds lastEntryScan_{};
 
     // What the last dispatch saw, to tell launches, terminations and activations apart.
-    bool lastTrust_ = false;
+    std::uint32_t lastTrustedManager_ = 0;  // the answering window manager's check window, 0 for none
     std::int32_t lastActivePid_ = 0;
     std::unordered_map<std::int32_t, RunningApplication> knownApplications_;
     std::unordered_set<std::int32_t> departed_;  // windows gone, process still alive

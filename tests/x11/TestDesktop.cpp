@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -44,35 +45,71 @@ void terminateGroup(pid_t& pid) {
     pid = -1;
 }
 
-// Waits for the root's _NET_SUPPORTING_WM_CHECK to name a window that names itself.
+xcb_atom_t internAtom(xcb_connection_t* c, const char* name) {
+    auto* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(r);
+    return a;
+}
+
+std::vector<xcb_window_t> windowsOf(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property) {
+    auto* r = xcb_get_property_reply(c, xcb_get_property(c, 0, w, property, XCB_ATOM_WINDOW, 0, 4096), nullptr);
+    std::vector<xcb_window_t> out;
+    if (r && r->format == 32) {
+        auto* v = static_cast<xcb_window_t*>(xcb_get_property_value(r));
+        out.assign(v, v + xcb_get_property_value_length(r) / 4);
+    }
+    std::free(r);
+    return out;
+}
+
+// Waits until a window manager other than `previous` answers the EWMH check and manages a window:
+// openbox names itself before it is ready, and a window mapped in between can stay unmanaged.
 bool waitForWindowManager(const std::string& display, xcb_window_t previous) {
     xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
     if (xcb_connection_has_error(c)) {
         xcb_disconnect(c);
         return false;
     }
-    xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
-    auto* ar = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 24, "_NET_SUPPORTING_WM_CHECK"), nullptr);
-    const xcb_atom_t check = ar ? ar->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(ar);
-    auto readCheck = [&](xcb_window_t w) -> xcb_window_t {
-        auto* r = xcb_get_property_reply(c, xcb_get_property(c, 0, w, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
-        xcb_window_t v = r && xcb_get_property_value_length(r) == 4 ? *static_cast<xcb_window_t*>(xcb_get_property_value(r)) : 0;
-        std::free(r);
-        return v;
+    xcb_change_window_attributes(c, screen->root, XCB_CW_EVENT_MASK, &mask);
+    const xcb_atom_t check = internAtom(c, "_NET_SUPPORTING_WM_CHECK"), clients = internAtom(c, "_NET_CLIENT_LIST");
+    auto answers = [&] {
+        auto w = windowsOf(c, screen->root, check);
+        if (w.empty() || w[0] == previous) return false;
+        auto self = windowsOf(c, w[0], check);
+        return !self.empty() && self[0] == w[0];
     };
+    xcb_window_t probe = XCB_WINDOW_NONE;
     const auto deadline = std::chrono::steady_clock::now() + startTimeout;
+    auto probeDeadline = deadline;
     bool ready = false;
     while (!ready && std::chrono::steady_clock::now() < deadline) {
-        const xcb_window_t w = readCheck(root);
-        ready = w && w != previous && readCheck(w) == w;
+        if (probe == XCB_WINDOW_NONE && answers()) {
+            probe = xcb_generate_id(c);
+            xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, screen->root, 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                              screen->root_visual, 0, nullptr);
+            xcb_map_window(c, probe);
+            probeDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        }
+        if (probe != XCB_WINDOW_NONE) {
+            auto managed = windowsOf(c, screen->root, clients);
+            ready = std::find(managed.begin(), managed.end(), probe) != managed.end();
+            if (!ready && std::chrono::steady_clock::now() > probeDeadline) {
+                xcb_destroy_window(c, probe);  // lost in the window manager's start: try another
+                probe = XCB_WINDOW_NONE;
+            }
+        }
         if (ready) break;
+        xcb_flush(c);
         pollfd p{xcb_get_file_descriptor(c), POLLIN, 0};
         poll(&p, 1, 100);  // woken by the property change; the bound only guards a missed one
         while (auto* e = xcb_poll_for_event(c)) std::free(e);
     }
+    if (probe != XCB_WINDOW_NONE) xcb_destroy_window(c, probe);
+    xcb_flush(c);
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     xcb_disconnect(c);
     return ready;
 }

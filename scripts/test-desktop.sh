@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Starts a private test desktop: Xvfb (on a display it picks itself, never :0) with openbox,
+# HOME and XDG folders in a temporary folder, all in one process group with output detached.
+# Prints the DISPLAY, then waits; everything is cleaned up on exit or on a signal.
+#   scripts/test-desktop.sh            # prints ":N" and keeps running until interrupted
+#   scripts/test-desktop.sh COMMAND... # runs COMMAND with DISPLAY set, then cleans up
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+folder=$(mktemp -d /tmp/velmora-desktop-XXXXXX)
+server=""
+manager=""
+
+cleanup() {
+  trap - EXIT INT TERM HUP
+  [ -n "$manager" ] && kill -TERM -- "-$manager" 2>/dev/null || true
+  [ -n "$server" ] && kill -TERM -- "-$server" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$folder"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM HUP
+
+mkdir -p "$folder"/{home,config,data/applications,cache,state,runtime}
+chmod 700 "$folder/runtime"
+export HOME="$folder/home" XDG_CONFIG_HOME="$folder/config" XDG_DATA_HOME="$folder/data" \
+  XDG_CACHE_HOME="$folder/cache" XDG_STATE_HOME="$folder/state" XDG_RUNTIME_DIR="$folder/runtime"
+
+# Xvfb writes its display number to the descriptor given by -displayfd.
+setsid Xvfb -displayfd 9 -screen 0 1280x800x24 -nolisten tcp -noreset 9>"$folder/display" \
+  </dev/null >"$folder/xvfb.log" 2>&1 &
+server=$!
+for _ in $(seq 100); do
+  [ -s "$folder/display" ] && break
+  kill -0 "$server" 2>/dev/null || { echo "Xvfb failed, see $folder/xvfb.log" >&2; exit 1; }
+  sleep 0.1
+done
+number=$(head -n1 "$folder/display")
+[ -n "$number" ] || { echo "Xvfb reported no display" >&2; exit 1; }
+export DISPLAY=":$number"
+
+setsid openbox --config-file "$here/openbox-rc.xml" </dev/null >"$folder/openbox.log" 2>&1 &
+manager=$!
+for _ in $(seq 100); do
+  check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '/window id/ {print $NF}')
+  [ -n "$check" ] && xprop -id "$check" _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 && break
+  sleep 0.1
+done
+
+echo "$DISPLAY"
+if (($#)); then
+  "$@"
+else
+  wait "$server"  # until a signal ends us (or the server dies)
+fi
