@@ -97,10 +97,10 @@ const TopLevel* WindowCache::topLevel(xcb_window_t id) const {
 
 std::vector<xcb_window_t> WindowCache::topLevelsFrontToBack() const { return {stack_.rbegin(), stack_.rend()}; }
 
-std::vector<const ClientWindow*> WindowCache::clientsIn(xcb_window_t top) const {
-    std::vector<const ClientWindow*> out;
+std::unordered_map<xcb_window_t, std::vector<const ClientWindow*>> WindowCache::clientsByTopLevel() const {
+    std::unordered_map<xcb_window_t, std::vector<const ClientWindow*>> out;
     for (auto id : clientOrder_)
-        if (auto c = client(id); c && c->topLevel == top) out.push_back(c);
+        if (auto c = client(id); c && c->topLevel != XCB_WINDOW_NONE) out[c->topLevel].push_back(c);
     return out;
 }
 

@@ -78,7 +78,8 @@ public:
     // Root children with a client or an own unmanaged window, front to back.
     std::vector<xcb_window_t> topLevelsFrontToBack() const;
     const TopLevel* topLevel(xcb_window_t id) const;
-    std::vector<const ClientWindow*> clientsIn(xcb_window_t topLevel) const;
+    // Each top level's clients (normally one), in client-list order.
+    std::unordered_map<xcb_window_t, std::vector<const ClientWindow*>> clientsByTopLevel() const;
 
     xcb_window_t activeWindow() const { return activeWindow_; }
     bool windowManagerAnswers() const { return wmCheckVerified_; }

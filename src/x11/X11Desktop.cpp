@@ -35,10 +35,8 @@ std::unique_ptr<X11Desktop> X11Desktop::connect(const std::string& displayName, 
 X11Desktop::X11Desktop(std::unique_ptr<XConnection> x, Scheduler& scheduler)
     : x_(std::move(x)),
       cache_(std::make_unique<WindowCache>(*x_)),
-      entries_(std::make_unique<DesktopEntries>(DesktopEntries::applicationFolders(), DesktopEntries::messagesLocale())),
       scheduler_(scheduler),
       tasks_(scheduler) {
-    lastEntryScan_ = scheduler_.now();
     cache_->start();
     // The first look is the baseline: what already runs was not just launched.
     lastTrustedManager_ = trustedManager();
@@ -54,6 +52,15 @@ X11Desktop::X11Desktop(std::unique_ptr<XConnection> x, Scheduler& scheduler)
 }
 
 X11Desktop::~X11Desktop() = default;
+
+DesktopEntries& X11Desktop::entries() {
+    // Read on first use: a desktop of windows without application hints never needs them.
+    if (!entries_) {
+        entries_ = std::make_unique<DesktopEntries>(DesktopEntries::applicationFolders(), DesktopEntries::messagesLocale());
+        lastEntryScan_ = scheduler_.now();
+    }
+    return *entries_;
+}
 
 Platform X11Desktop::platform(SettingsStore& settings, AppFolders folders) {
     return Platform{scheduler_, *this, *this, *this, *this, *this, *this, settings, std::move(folders)};
@@ -292,15 +299,17 @@ std::optional<std::vector<WindowListEntry>> X11Desktop::onScreenWindows() {
     if (!connected()) return std::nullopt;
     std::vector<WindowListEntry> out;
     const std::int32_t own = ownProcessIdentifier();
+    const auto byTopLevel = cache_->clientsByTopLevel();
     for (auto id : cache_->topLevelsFrontToBack()) {
         const TopLevel* top = cache_->topLevel(id);
         if (!top || !top->mapped) continue;
-        auto clients = cache_->clientsIn(id);
-        for (auto c : clients)
-            if (c->viewable && c->geometryKnown) out.push_back(entryOf(*c));
-        // Our own unmanaged panels count too: the pointer may be over one of them.
-        if (clients.empty() && top->overrideRedirect && top->ownerPid == own)
+        if (auto clients = byTopLevel.find(id); clients != byTopLevel.end()) {
+            for (auto c : clients->second)
+                if (c->viewable && c->geometryKnown) out.push_back(entryOf(*c));
+        } else if (top->overrideRedirect && top->ownerPid == own) {
+            // Our own unmanaged panels count too: the pointer may be over one of them.
             out.push_back(WindowListEntry{id, own, 3, top->rect, ""});
+        }
     }
     return out;
 }
@@ -323,16 +332,16 @@ const X11Desktop::Identity& X11Desktop::identity(const ClientWindow& c) {
     if (auto it = identities_.find(key); it != identities_.end()) return it->second;
     auto lookup = [&]() -> const DesktopEntry* {
         const DesktopEntry* e = nullptr;
-        if (isSafeIdentifier(c.applicationId)) e = entries_->byId(c.applicationId);
-        if (!e && isSafeIdentifier(c.desktopFile)) e = entries_->byId(c.desktopFile);
-        if (!e) e = entries_->byWindowClass(c.instance, c.windowClass);
+        if (isSafeIdentifier(c.applicationId)) e = entries().byId(c.applicationId);
+        if (!e && isSafeIdentifier(c.desktopFile)) e = entries().byId(c.desktopFile);
+        if (!e) e = entries().byWindowClass(c.instance, c.windowClass);
         return e;
     };
     const DesktopEntry* entry = lookup();
     if (!entry && scheduler_.now() - lastEntryScan_ >= entryRescanInterval) {
         // An application installed since the last scan.
         lastEntryScan_ = scheduler_.now();
-        entries_->rescan();
+        entries().rescan();
         identities_.clear();
         entry = lookup();
     }
@@ -384,8 +393,11 @@ bool X11Desktop::activateApplication(std::int32_t pid) {
     if (!connected() || pid <= 0) return false;
     // Its frontmost shown standard window, else any standard one, else any.
     const ClientWindow* best = nullptr;
+    const auto byTopLevel = cache_->clientsByTopLevel();
     for (auto top : cache_->topLevelsFrontToBack()) {
-        for (auto c : cache_->clientsIn(top))
+        auto clients = byTopLevel.find(top);
+        if (clients == byTopLevel.end()) continue;
+        for (auto c : clients->second)
             if (!best && c->pid() == pid && kindOf(*c) == WindowKind::standard && !minimized(*c)) best = c;
     }
     if (!best) best = representative(pid);
@@ -394,12 +406,12 @@ bool X11Desktop::activateApplication(std::int32_t pid) {
 
 bool X11Desktop::openApplication(const std::string& bundleIdentifier) {
     if (!isSafeIdentifier(bundleIdentifier)) return false;
-    const DesktopEntry* entry = entries_->byId(bundleIdentifier);
+    const DesktopEntry* entry = entries().byId(bundleIdentifier);
     if (!entry) {
-        entries_->rescan();
+        entries().rescan();
         lastEntryScan_ = scheduler_.now();
         identities_.clear();
-        entry = entries_->byId(bundleIdentifier);
+        entry = entries().byId(bundleIdentifier);
     }
     return entry && !entry->command.empty() && spawn(entry->command);
 }

@@ -110,6 +110,7 @@ private:
     WindowListEntry entryOf(const x11::ClientWindow& c) const;
     const x11::ClientWindow* representative(std::int32_t pid);
     const Identity& identity(const x11::ClientWindow& c);
+    x11::DesktopEntries& entries();
     std::optional<RunningApplication> application(std::int32_t pid);
     void unmaximize(const x11::ClientWindow& c);
     void moveResize(const x11::ClientWindow& c, std::uint32_t flags, std::array<std::uint32_t, 4> values);

@@ -379,7 +379,7 @@ TEST_F(X11DesktopTest, WindowsVanishingBetweenRequestsAreFailedReads) {
     EXPECT_TRUE(waitFor([&] { return !x->frame(element(xid)) && !x->title(element(xid)); }));
     EXPECT_EQ(x->setSize(element(xid), {100, 100}), WriteResult::failed);
     EXPECT_EQ(x->kind(element(xid)), std::nullopt);
-    EXPECT_EQ(x->windowNumber(element(WindowElement{0xFFFFFFFFFFull}.value)), std::nullopt);
+    EXPECT_EQ(x->windowNumber(WindowElement{0xFFFFFFFFFFull}), std::nullopt);  // not an X id at all
 
     // Windows that come and go faster than the backend reads them: their reads meet BadWindow.
     for (int i = 0; i < 20; ++i) {
