@@ -85,7 +85,10 @@ void X11Desktop::checkConnection() {
     if (lostReported_ || !x_->broken()) return;
     lostReported_ = true;
     tasks_.cancelAll();
-    if (connectionLost_) connectionLost_();
+    // On the next turn, so the handler never runs inside a read the manager is in the middle of.
+    tasks_.nextTurn([this] {
+        if (connectionLost_) connectionLost_();
+    });
 }
 
 const ClientWindow* X11Desktop::client(WindowElement e) {
@@ -533,7 +536,7 @@ std::uint32_t X11Desktop::trustedManager() { return isTrusted() ? cache_->window
 bool X11Desktop::requestTrust() {
     if (!connected()) return false;
     cache_->recheckWindowManager();
-    dispatchChanges();
+    tasks_.nextTurn([this] { dispatchChanges(); });  // not from inside the caller's own request
     return isTrusted();
 }
 

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 #include <fstream>
 #include <map>
@@ -103,6 +104,7 @@ TEST_F(X11DesktopTest, EnumerationKeepsClientListOrderAndTellsStandardFromOther)
     const std::vector<Case> cases{
         {"main", "type=normal", WindowKind::standard, 0},
         {"untyped", "", WindowKind::standard, 0},
+        {"tiny", "w=50 h=30", WindowKind::standard, 0},  // sizes are the manager's to judge
         {"dialog", "type=dialog", WindowKind::other, 0},
         {"utility", "type=utility", WindowKind::other, 3},
         {"transient", "transient=main", WindowKind::other, 0},
@@ -401,6 +403,30 @@ TEST_F(X11DesktopTest, ScreensSubtractTheStrutsOfDocks) {
     EXPECT_TRUE(waitFor([&] { return x->screens()[0].visibleFrame == Rect(0, 30, 1280, 770); })) << x->screens()[0].visibleFrame;
     client.close("panel");
     EXPECT_TRUE(waitFor([&] { return x->screens()[0].visibleFrame == Rect(0, 0, 1280, 800); }));
+}
+
+TEST_F(X11DesktopTest, OnScreenListIncludesOurOwnUnmanagedPanels) {
+    // A panel of our own process that the window manager never sees (override-redirect).
+    xcb_connection_t* c = xcb_connect(desktop().display().c_str(), nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(c));
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_window_t panel = xcb_generate_id(c);
+    const std::uint32_t overrideRedirect = 1;
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, panel, screen->root, 600, 10, 200, 24, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen->root_visual, XCB_CW_OVERRIDE_REDIRECT, &overrideRedirect);
+    xcb_map_window(c, panel);
+    xcb_flush(c);
+    EXPECT_TRUE(waitFor([&] {
+        auto shown = x->onScreenWindows().value_or(std::vector<WindowListEntry>{});
+        return !shown.empty() && shown.front().number == panel && shown.front().pid == getpid() &&
+               shown.front().bounds == Rect(600, 10, 200, 24);
+    }));
+    EXPECT_FALSE(listed(panel));  // not a window of the desktop's applications
+    xcb_disconnect(c);
+    EXPECT_TRUE(waitFor([&] {
+        auto shown = onScreenNumbers();
+        return std::find(shown.begin(), shown.end(), panel) == shown.end();
+    }));
 }
 
 TEST_F(X11DesktopTest, PointerAndModifiersAreRead) {
