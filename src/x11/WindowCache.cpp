@@ -124,7 +124,7 @@ void WindowCache::markStale(xcb_window_t window, xcb_atom_t atom) {
     const auto& a = x_.atoms();
     if (window == x_.root()) {
         if (atom == a._NET_CLIENT_LIST || atom == a._NET_ACTIVE_WINDOW || atom == a._NET_SUPPORTING_WM_CHECK ||
-            atom == a._NET_CURRENT_DESKTOP)
+            atom == a._NET_CURRENT_DESKTOP || (atom == workAreasAtom_ && atom != XCB_ATOM_NONE))
             addOnce(staleRootAtoms_, atom);
         return;
     }
@@ -272,7 +272,7 @@ void WindowCache::handle(const xcb_generic_event_t* event) {
 }
 
 bool WindowCache::anythingStale() const {
-    if (staleTree_ || staleMonitors_ || staleWmCheck_ || !staleRootAtoms_.empty()) return true;
+    if (staleTree_ || staleMonitors_ || staleWmCheck_ || staleWorkAreasAtom_ || !staleRootAtoms_.empty()) return true;
     for (const auto& [id, t] : topLevels_)
         if (t.stale) return true;
     for (const auto& [id, c] : clients_)
@@ -323,6 +323,14 @@ void WindowCache::applyRoot(xcb_atom_t atom, const Property& p) {
         activeWindow_ = firstWindow(p);
     } else if (atom == a._NET_CURRENT_DESKTOP) {
         currentDesktop_ = firstCardinal(p);
+        staleWorkAreasAtom_ = currentDesktop_.has_value();
+        if (!currentDesktop_) workAreas_.clear();
+    } else if (atom == workAreasAtom_ && atom != XCB_ATOM_NONE) {
+        auto v = p.cardinals();
+        workAreas_.clear();
+        for (std::size_t i = 0; i + 4 <= v.size() && workAreas_.size() < 64; i += 4)
+            if (v[i] < 65536 && v[i + 1] < 65536 && v[i + 2] > 0 && v[i + 2] < 65536 && v[i + 3] > 0 && v[i + 3] < 65536)
+                workAreas_.emplace_back(v[i], v[i + 1], v[i + 2], v[i + 3]);
     } else if (atom == a._NET_SUPPORTING_WM_CHECK) {
         setWindowManagerCheck(firstWindow(p));
     }
@@ -408,6 +416,11 @@ void WindowCache::refresh() {
     if (std::exchange(staleWmCheck_, false) && wmCheckAsked != XCB_WINDOW_NONE)
         wmCheck = x_.requestProperty(wmCheckAsked, a._NET_SUPPORTING_WM_CHECK, 4);
     if (std::exchange(staleTree_, false)) tree = xcb_query_tree(conn, x_.root());
+    std::optional<xcb_intern_atom_cookie_t> workAreasName;
+    if (std::exchange(staleWorkAreasAtom_, false) && currentDesktop_) {
+        const std::string name = "_GTK_WORKAREAS_D" + std::to_string(*currentDesktop_);
+        workAreasName = xcb_intern_atom(conn, 0, std::uint16_t(name.size()), name.c_str());
+    }
     if (std::exchange(staleMonitors_, false)) {
         rootGeometry = xcb_get_geometry(conn, x_.root());
         if (x_.randrEventBase()) monitorsCookie = xcb_randr_get_monitors(conn, x_.root(), 1);
@@ -441,6 +454,12 @@ void WindowCache::refresh() {
                 c->gone = true;
             }
         }
+    }
+    if (workAreasName) {
+        Reply<xcb_intern_atom_reply_t> r(xcb_intern_atom_reply(conn, *workAreasName, nullptr));
+        workAreasAtom_ = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+        workAreas_.clear();
+        if (workAreasAtom_ != XCB_ATOM_NONE) addOnce(staleRootAtoms_, workAreasAtom_);  // read next round
     }
     if (wmCheck) {
         auto p = x_.takeProperty(*wmCheck);

@@ -86,6 +86,9 @@ public:
     xcb_window_t windowManagerCheckWindow() const { return wmCheckWindow_; }
     std::optional<std::uint32_t> currentDesktop() const { return currentDesktop_; }
     const std::vector<Monitor>& monitors() const { return monitors_; }
+    // The usable areas a window manager publishes per monitor for the current desktop
+    // (_GTK_WORKAREAS_D<n>); empty when it publishes none.
+    const std::vector<Rect>& workAreas() const { return workAreas_; }
     Size rootSize() const { return rootSize_; }
 
     // _NET_WM_ICON, read on first use and kept until the property changes.
@@ -125,6 +128,9 @@ private:
     bool wmCheckVerified_ = false;
     bool staleWmCheck_ = false;
 
+    xcb_atom_t workAreasAtom_ = XCB_ATOM_NONE;  // _GTK_WORKAREAS_D<current desktop>
+    bool staleWorkAreasAtom_ = false;
+    std::vector<Rect> workAreas_;
     std::vector<Monitor> monitors_;
     Size rootSize_;
     bool staleMonitors_ = true;

@@ -403,6 +403,21 @@ TEST_F(X11DesktopTest, ScreensSubtractTheStrutsOfDocks) {
     EXPECT_TRUE(waitFor([&] { return x->screens()[0].visibleFrame == Rect(0, 30, 1280, 770); })) << x->screens()[0].visibleFrame;
     client.close("panel");
     EXPECT_TRUE(waitFor([&] { return x->screens()[0].visibleFrame == Rect(0, 0, 1280, 800); }));
+
+    // A window manager's own per-monitor work area wins where it publishes one.
+    xcb_connection_t* c = xcb_connect(desktop().display().c_str(), nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(c));
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    auto* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 17, "_GTK_WORKAREAS_D0"), nullptr);
+    const std::uint32_t area[] = {10, 20, 1200, 700};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, atom->atom, XCB_ATOM_CARDINAL, 32, 4, area);
+    xcb_flush(c);
+    EXPECT_TRUE(waitFor([&] { return x->screens()[0].visibleFrame == Rect(10, 20, 1200, 700); }));
+    xcb_delete_property(c, root, atom->atom);
+    xcb_flush(c);
+    EXPECT_TRUE(waitFor([&] { return x->screens()[0].visibleFrame == Rect(0, 0, 1280, 800); }));
+    std::free(atom);
+    xcb_disconnect(c);
 }
 
 TEST_F(X11DesktopTest, OnScreenListIncludesOurOwnUnmanagedPanels) {
