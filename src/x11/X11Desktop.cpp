@@ -23,6 +23,7 @@ constexpr std::uint32_t iconicState = 3;
 constexpr std::uint32_t allDesktops = 0xFFFFFFFF;
 constexpr Seconds departedCheckInterval{0.5};
 constexpr Seconds entryRescanInterval{30};
+constexpr std::size_t maxRememberedIdentities = 1024;
 
 }  // namespace
 
@@ -348,6 +349,7 @@ const X11Desktop::Identity& X11Desktop::identity(const ClientWindow& c) {
         identities_.clear();
         entry = lookup();
     }
+    if (identities_.size() >= maxRememberedIdentities) identities_.clear();  // a client cycling its class
     Identity id;
     if (entry) {
         id = {entry->id, entry->name};

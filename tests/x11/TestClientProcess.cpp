@@ -1,7 +1,6 @@
 #include "x11/TestClientProcess.h"
 
 #include <poll.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,16 +35,6 @@ TestClientProcess::~TestClientProcess() {
     ::close(out_);
     int status = 0;
     waitpid(pid_, &status, 0);
-}
-
-void TestClientProcess::kill() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGKILL);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    ::close(in_);
-    ::close(out_);
-    pid_ = -1;
 }
 
 std::optional<std::string> TestClientProcess::readLine() {

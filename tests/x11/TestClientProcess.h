@@ -23,8 +23,6 @@ public:
     bool close(const std::string& name);
     // Waits for a line the client prints by itself, such as "closed NAME".
     bool expectLine(const std::string& line);
-    // Ends the process now (as a crash would) and reaps it.
-    void kill();
 
 private:
     std::optional<std::string> command(const std::string& line);

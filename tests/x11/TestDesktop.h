@@ -30,7 +30,6 @@ public:
     ~TestDesktop();
 
     const std::string& display() const { return display_; }
-    const std::filesystem::path& folder() const { return folder_; }
     // The XDG data folder whose "applications" the backend searches first.
     std::filesystem::path dataHome() const { return folder_ / "data"; }
 
