@@ -311,9 +311,6 @@ void SettingsWindow::renderGroups() {
     layOutRows(rowsByGroupID_, groupRows_, groups, [](const GroupRef& g) { return g->id; },
                [this] {
                    auto* row = new GroupRow;
-                   connect(row, &GroupRow::showRequested, this, [this, row] {
-                       manager_.activate(row->group()->id, row->group()->selectedID, false);
-                   });
                    connect(row, &GroupRow::renameRequested, this, [this, row] { rename(row->group()); });
                    connect(row, &GroupRow::editRequested, this, [this, row] { beginEditing(row->group()); });
                    connect(row, &GroupRow::deleteRequested, this, [this, row] { remove(row->group()); });

@@ -83,7 +83,6 @@ TEST_F(SettingsWindowTest, TickingTwoWindowsAndCreatingListsTheGroupAndLocksItsW
     const QString name = "Notes + Terminal";
     ASSERT_NE(groupRow(name), nullptr);
     EXPECT_EQ(groupRow(name)->accessibleDescription(), "2 windows");
-    EXPECT_TRUE(named<QPushButton>(*groupRow(name), "Show")->isEnabled());
     EXPECT_NE(button("Create tab group (0)"), nullptr) << "creating clears the ticks";
     for (const char* title : {"Groceries", "shell"}) {
         EXPECT_FALSE(row(title)->isEnabled()) << title << " is locked while nothing is edited";
@@ -207,7 +206,7 @@ TEST_F(SettingsWindowTest, SavedGroupWaitingForItsWindowsCanBeRenamedAndDeleted)
     auto* placeholder = groupRow("Notes");
     ASSERT_NE(placeholder, nullptr);
     EXPECT_EQ(placeholder->accessibleDescription(), "Waiting for windows to reopen");
-    EXPECT_FALSE(named<QPushButton>(*placeholder, "Show")->isEnabled()) << "nothing to show yet";
+    EXPECT_FALSE(named<QPushButton>(*placeholder, "Edit")->isEnabled()) << "no windows to edit yet";
 
     named<QPushButton>(*placeholder, "Rename group")->click();
     auto* dialog = window->findChild<RenameGroupDialog*>();
