@@ -5,7 +5,9 @@
 //   open NAME [title=T] [wmname=T] [ctext=T] [class=INSTANCE,CLASS] [pid=N|none]
 //             [type=normal|dialog|utility|dock] [x=N] [y=N] [w=N] [h=N] [min=WxH] [max=WxH]
 //             [inc=WxH] [transient=OTHER] [skiptaskbar] [modal] [gtkapp=ID] [kdefile=ID]
-//             [icon=WxH,WxH...] [strut=LEFT,RIGHT,TOP,BOTTOM]         -> "ok NAME XID"
+//             [icon=WxH,WxH...] [strut=LEFT,RIGHT,TOP,BOTTOM]
+//             [shadow=LEFT,RIGHT,TOP,BOTTOM] (client-side decoration: undecorated, with a shadow)
+//                                                                      -> "ok NAME XID"
 //   title NAME T                                                       -> "ok NAME"
 //   close NAME                                                         -> "ok NAME"
 //   quit
@@ -151,6 +153,13 @@ void open(const std::string& name, const std::map<std::string, std::string>& o) 
         const std::uint32_t wMax = screen->width_in_pixels - 1u, hMax = screen->height_in_pixels - 1u;
         std::uint32_t partial[12] = {s.at(0), s.at(1), s.at(2), s.at(3), 0, hMax, 0, hMax, 0, wMax, 0, wMax};
         setProperty(w, "_NET_WM_STRUT_PARTIAL", XCB_ATOM_CARDINAL, 32, partial, 12);
+    }
+    if (auto v = get("shadow")) {
+        auto s = numbers(*v);
+        std::uint32_t extents[4] = {s.at(0), s.at(1), s.at(2), s.at(3)};
+        setProperty(w, "_GTK_FRAME_EXTENTS", XCB_ATOM_CARDINAL, 32, extents, 4);
+        const std::uint32_t motif[5] = {2 /* decorations field set */, 0, 0 /* none */, 0, 0};
+        setProperty(w, "_MOTIF_WM_HINTS", atom("_MOTIF_WM_HINTS"), 32, motif, 5);
     }
     xcb_atom_t deleteWindow = atom("WM_DELETE_WINDOW");
     setProperty(w, "WM_PROTOCOLS", XCB_ATOM_ATOM, 32, &deleteWindow, 1);

@@ -151,6 +151,17 @@ TEST_F(X11DesktopTest, FramesIncludeDecorationAndWritesReadBackThroughEvents) {
     EXPECT_TRUE(waitFor([&] { return x->frame(w)->origin == (Point{310, 230}); })) << *x->frame(w);
 }
 
+TEST_F(X11DesktopTest, ClientSideShadowIsNotPartOfTheFrame) {
+    TestClientProcess client;
+    const auto xid = client.open("csd", "x=100 y=100 w=440 h=340 shadow=20,20,15,25");
+    ASSERT_TRUE(known(xid));
+    const auto w = element(xid);
+    EXPECT_TRUE(waitFor([&] { return x->frame(w)->size == (Size{400, 300}); })) << *x->frame(w);
+    ASSERT_EQ(x->setPosition(w, {200, 180}), WriteResult::ok);
+    ASSERT_EQ(x->setSize(w, {300, 200}), WriteResult::ok);
+    EXPECT_TRUE(waitFor([&] { return x->frame(w) == Rect(200, 180, 300, 200); })) << *x->frame(w);
+}
+
 TEST_F(X11DesktopTest, RefusedSizeShowsInTheNextRead) {
     TestClientProcess client;
     struct Case {
