@@ -455,6 +455,27 @@ TEST_F(X11DesktopTest, OnScreenListIncludesOurOwnUnmanagedPanels) {
     }));
 }
 
+TEST_F(X11DesktopTest, OurOwnWindowIsNeverARegularApplicationAndItsActivationAsksForTrust) {
+    xcb_connection_t* c = xcb_connect(desktop().display().c_str(), nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(c));
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_window_t own = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, own, screen->root, 50, 50, 300, 200, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen->root_visual, 0, nullptr);
+    xcb_map_window(c, own);
+    xcb_flush(c);
+    ASSERT_TRUE(known(own, getpid()));
+    EXPECT_EQ(x->kind(element(own)), WindowKind::standard);
+    auto app = application(getpid());
+    ASSERT_TRUE(app);
+    EXPECT_FALSE(app->isRegular);
+    EXPECT_TRUE(std::none_of(launched.begin(), launched.end(), [](const auto& a) { return a.pid == getpid(); }));
+    const int before = trustEvents;
+    ASSERT_EQ(x->activate(element(own)), WriteResult::ok);
+    EXPECT_TRUE(waitFor([&] { return x->frontmostApplication() == getpid() && trustEvents > before; }));
+    xcb_disconnect(c);
+}
+
 TEST_F(X11DesktopTest, PointerAndModifiersAreRead) {
     EXPECT_EQ(x->currentModifierFlags(), 0u);
     EXPECT_EQ(x->pressedMouseButtons(), 0u);
