@@ -498,8 +498,11 @@ void X11Desktop::dispatchChanges() {
             departed_.erase(pid);
             continue;
         }
+        // Only a regular application launches; the cheap test first, as this runs on every event batch.
+        auto c = representative(pid);
+        if (!c || pid == ownProcessIdentifier() || kindOf(*c) != WindowKind::standard) continue;
         auto app = application(pid);
-        if (!app || !app->isRegular) continue;
+        if (!app) continue;
         knownApplications_.emplace(pid, *app);
         if (events_.applicationLaunched) events_.applicationLaunched(*app);
     }
