@@ -1,5 +1,6 @@
 #include "SettingsWindow.h"
 
+#include <QButtonGroup>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -171,6 +172,8 @@ QWidget* SettingsWindow::makeSidebar() {
     group->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     group->setCheckable(true);
     group->setChecked(true);
+    // Exclusive, so clicking the selected feature keeps it selected.
+    (new QButtonGroup(sidebar))->addButton(group);
     group->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     group->setStyleSheet(QStringLiteral("QToolButton { padding: 14px; border-radius: 12px; text-align: left; }"
                                         "QToolButton:checked { border: 2px solid palette(highlight); }"));
@@ -256,6 +259,7 @@ QWidget* SettingsWindow::makeGroupManagement() {
     groupRows_ = new QVBoxLayout(groupList_);
     groupRows_->setContentsMargins(0, 0, 0, 0);
     groupRows_->setSpacing(10);
+    groupRows_->addStretch();
     groupArea_->addWidget(noGroups_);
     groupArea_->addWidget(groupList_);
     layout->addWidget(groupArea_);
