@@ -476,6 +476,23 @@ TEST_F(X11DesktopTest, OurOwnWindowIsNeverARegularApplicationAndItsActivationAsk
     xcb_disconnect(c);
 }
 
+TEST_F(X11DesktopTest, OpensApplicationsByTheirDesktopEntryOnly) {
+    const auto marker = desktop().dataHome() / "launched-marker";
+    std::ofstream(desktop().dataHome() / "applications" / "velmora-launcher.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Launcher\nExec=sh -c \"echo \\\"$0\\\" > '" << marker.string()
+        << "'\" \"two words\" %U\n";
+    EXPECT_TRUE(x->openApplication("velmora-launcher"));
+    EXPECT_TRUE(waitFor([&] {
+        std::ifstream in(marker);
+        std::string line;
+        return std::getline(in, line) && line == "two words";
+    }));
+    for (auto refused : {"../velmora-launcher", "velmora-missing", ""}) EXPECT_FALSE(x->openApplication(refused)) << refused;
+    EXPECT_FALSE(x->openUrl("--help"));
+    EXPECT_FALSE(x->openUrl("http://example.org/\nsecond"));
+    EXPECT_FALSE(x->openFolder("relative/folder"));
+}
+
 TEST_F(X11DesktopTest, PointerAndModifiersAreRead) {
     EXPECT_EQ(x->currentModifierFlags(), 0u);
     EXPECT_EQ(x->pressedMouseButtons(), 0u);
