@@ -451,6 +451,9 @@ bool X11Desktop::spawn(const std::vector<std::string>& command) {
         close(report[0]);
         if (fork() == 0) {
             setsid();
+            // The program gets none of our descriptors (the X connection among them).
+            for (int fd = 3; fd < 1024; ++fd)
+                if (fd != report[1]) close(fd);
             execvp(argv[0], argv.data());
             const int error = errno;
             (void)!write(report[1], &error, sizeof error);
