@@ -28,7 +28,6 @@ namespace {
 class SettingsWindowTest : public ::testing::Test {
 protected:
     SettingsWindowTest() {
-        ensureApplication();
         L10n::setLanguage("en");
     }
 

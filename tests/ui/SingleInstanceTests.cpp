@@ -4,7 +4,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
-#include "UiTestSupport.h"
 #include "ui/SingleInstance.h"
 
 using namespace corvane;
@@ -12,7 +11,6 @@ using namespace corvane;
 namespace {
 
 TEST(SingleInstance, SecondStartAsksTheFirstToShowItsWindow) {
-    corvane::testing::ensureApplication();
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString key = SingleInstance::keyFor(1000, ":7");

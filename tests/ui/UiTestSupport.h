@@ -1,18 +1,8 @@
 #pragma once
-// A QApplication on the offscreen platform for widget tests, and lookups by accessible name.
-#include <QApplication>
+// Finding widgets the way assistive technology does: by accessible name.
 #include <QWidget>
 
 namespace corvane::testing {
-
-inline void ensureApplication() {
-    static int argc = 1;
-    static char name[] = "UiTests";
-    static char* argv[] = {name, nullptr};
-    if (QApplication::instance()) return;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-}
 
 // The widgets of type T under `root` with this accessible name.
 template <class T>
