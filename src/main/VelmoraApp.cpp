@@ -1,5 +1,6 @@
 #include "VelmoraApp.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QSystemTrayIcon>
@@ -84,6 +85,8 @@ std::optional<int> VelmoraApp::start() {
 
 void VelmoraApp::showTrayOrWindow() {
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        // Without a tray there is no Quit item: the window is the application.
+        QApplication::setQuitOnLastWindowClosed(true);
         window_->present();
         return;
     }
