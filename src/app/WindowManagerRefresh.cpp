@@ -13,7 +13,9 @@ constexpr int restorationRetryEveryTicks = 6;
 void WindowManager::groupSyncTick() {
     syncWindowInventory();
     reconcileClosedGroupWindows();
-    if ((tabNavigationModifiers_ & ~platform_.input.currentModifierFlags()) != 0) finishTabNavigation();
+    // Asks the keyboard only during a navigation: the question costs a round trip.
+    if (tabNavigationModifiers_ != 0 && (tabNavigationModifiers_ & ~platform_.input.currentModifierFlags()) != 0)
+        finishTabNavigation();
     rememberFocusedExternalWindow();
     syncFocusedGroupSelection();
     syncExternallyChangedGroupFrames();
