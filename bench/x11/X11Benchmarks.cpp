@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/WindowManager.h"
 #include "x11/LoopScheduler.h"
 #include "x11/TestClientProcess.h"
 #include "x11/TestDesktop.h"
@@ -86,6 +87,36 @@ void BM_FullReread(benchmark::State& state) {
     state.counters["roundTrips"] = benchmark::Counter(double(trips), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_FullReread)->Unit(benchmark::kMillisecond);
+
+// The manager on the real desktop: the inventory check that every group-sync tick makes, and the
+// full reload it makes when the inventory changed.
+struct ManagerOnX11 {
+    MemorySettingsStore settings;
+    WindowManager manager;
+    explicit ManagerOnX11(X11Desktop& x) : manager(x.platform(settings, AppFolders{})) {}
+};
+
+void BM_ManagerIdleInventoryCheck(benchmark::State& state) {
+    if (!ready(state)) return;
+    auto& x = *bench()->x;
+    ManagerOnX11 m(x);
+    const auto before = x.roundTrips();
+    for (auto _ : state) m.manager.syncWindowInventory();
+    state.counters["roundTrips"] = benchmark::Counter(double(x.roundTrips() - before), benchmark::Counter::kAvgIterations);
+    state.counters["windows"] = double(m.manager.windows().size());
+}
+BENCHMARK(BM_ManagerIdleInventoryCheck);
+
+void BM_ManagerFullReload(benchmark::State& state) {
+    if (!ready(state)) return;
+    auto& x = *bench()->x;
+    ManagerOnX11 m(x);
+    const auto before = x.roundTrips();
+    for (auto _ : state) m.manager.reloadWindowListPreservingSelection();
+    state.counters["roundTrips"] = benchmark::Counter(double(x.roundTrips() - before), benchmark::Counter::kAvgIterations);
+    state.counters["windows"] = double(m.manager.windows().size());
+}
+BENCHMARK(BM_ManagerFullReload)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
