@@ -22,6 +22,7 @@ struct AccessibilityWindow {
     std::string title;  // display title
     Rect frame;
     std::shared_ptr<const Image> icon;
+    std::optional<std::string> iconName;  // the application's, as RunningApplication has it
 
     static std::string makeID(std::int32_t pid, WindowElement element) {
         return std::to_string(pid) + "-" + std::to_string(element.value);

@@ -43,6 +43,7 @@ std::vector<WindowRef> WindowManager::enumerateWindows() {
                                                             bundleIdentifier);
             window->frame = *frame;
             window->icon = app.icon;
+            window->iconName = app.iconName;
             if (auto exact = desktop.windowNumber(element)) {
                 // Known exactly: take it out of the pool so pairing cannot hand it to a sibling.
                 window->windowNumber = exact;

@@ -18,6 +18,9 @@ struct RunningApplication {
     std::optional<std::string> bundleIdentifier;
     std::optional<std::string> name;
     std::shared_ptr<const Image> icon;  // shared: icons are large and asked for often
+    // An icon-theme name, or an absolute path to an image file; preferred over `icon` where the
+    // UI can resolve it.
+    std::optional<std::string> iconName;
     bool isTerminated = false;
 };
 

@@ -62,6 +62,7 @@ std::int32_t SimulatedDesktop::addApplication(ApplicationSpec spec) {
     app.info.bundleIdentifier = std::move(spec.bundleIdentifier);
     app.info.name = std::move(spec.name);
     if (spec.icon) app.info.icon = std::make_shared<const Image>(std::move(*spec.icon));
+    app.info.iconName = std::move(spec.iconName);
     apps_[pid] = std::move(app);
     return pid;
 }

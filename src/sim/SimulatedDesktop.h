@@ -20,6 +20,7 @@ struct ApplicationSpec {
     std::optional<std::string> bundleIdentifier{};
     std::optional<std::string> name{};
     std::optional<Image> icon{};
+    std::optional<std::string> iconName{};
     bool isRegular = true;
 };
 

@@ -1,6 +1,8 @@
 #include "Symbols.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -11,6 +13,27 @@ namespace corvane::Symbols {
 namespace {
 QIcon themed(const char* name, QStyle::StandardPixmap fallback) {
     return QIcon::fromTheme(QLatin1String(name), QApplication::style()->standardIcon(fallback));
+}
+
+// Resolved once per name and theme, since every row of every refresh asks; null when not found.
+QIcon named(const QString& name) {
+    static QHash<QString, QIcon> cache;
+    static QString cachedTheme;
+    if (QIcon::themeName() != cachedTheme) {
+        cache.clear();
+        cachedTheme = QIcon::themeName();
+    }
+    if (auto it = cache.constFind(name); it != cache.cend()) return *it;
+    QIcon icon;
+    if (!name.startsWith(u'/')) {
+        icon = QIcon::fromTheme(name);
+    } else if (QFileInfo(name).isFile()) {  // it may have changed since the desktop looked
+        icon = QIcon(name);
+    }
+    // A file Qt cannot read still makes a non-null icon: only a picture counts.
+    if (!icon.isNull() && icon.pixmap(16).isNull()) icon = QIcon();
+    cache.insert(name, icon);
+    return icon;
 }
 }  // namespace
 
@@ -71,13 +94,16 @@ QPixmap mark(Mark mark, int size, const QPalette& palette) {
     return pixmap;
 }
 
-QPixmap fromImage(const std::shared_ptr<const Image>& image, int size) {
-    if (!image || image->isNull()) return {};
-    QImage copy(image->width, image->height, QImage::Format_ARGB32);
-    for (int y = 0; y < image->height; ++y)
-        std::copy_n(image->argb.data() + std::size_t(y) * std::size_t(image->width), image->width,
-                    reinterpret_cast<std::uint32_t*>(copy.scanLine(y)));
-    return QPixmap::fromImage(copy.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+QIcon appIcon(const std::optional<std::string>& iconName, const std::shared_ptr<const Image>& pixels) {
+    if (iconName)
+        if (QIcon icon = named(QString::fromStdString(*iconName)); !icon.isNull()) return icon;
+    if (pixels && !pixels->isNull()) {
+        const QImage view(reinterpret_cast<const uchar*>(pixels->argb.data()), pixels->width, pixels->height,
+                          qsizetype(pixels->width) * 4, QImage::Format_ARGB32);
+        return QIcon(QPixmap::fromImage(view));
+    }
+    if (QIcon icon = named(QStringLiteral("application-x-executable")); !icon.isNull()) return icon;
+    return QApplication::style()->standardIcon(QStyle::SP_FileIcon);
 }
 
 }  // namespace corvane::Symbols

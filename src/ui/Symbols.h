@@ -4,6 +4,8 @@
 #include <QIcon>
 #include <QPixmap>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "core/Image.h"
 
@@ -17,7 +19,8 @@ QIcon warning();
 enum class Mark { unticked, ticked, locked };
 QPixmap mark(Mark mark, int size, const QPalette& palette);
 
-// An application icon scaled to `size` points; null when there is none.
-QPixmap fromImage(const std::shared_ptr<const Image>& image, int size);
+// Another application's icon: `iconName` through the icon theme (or the file, for an absolute
+// path), else its own pixels, else a generic application icon. Never null.
+QIcon appIcon(const std::optional<std::string>& iconName, const std::shared_ptr<const Image>& pixels);
 
 }  // namespace corvane::Symbols

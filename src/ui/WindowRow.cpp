@@ -29,6 +29,7 @@ WindowRow::WindowRow(QWidget* parent)
     layout->setContentsMargins(8, 5, 8, 5);
     layout->setSpacing(10);
     icon_->setFixedSize(appIconSize, appIconSize);
+    icon_->setAlignment(Qt::AlignCenter);  // icons smaller than the box stay sharp
     auto* text = new QVBoxLayout;
     text->setSpacing(2);
     makeCaption(caption_);
@@ -50,11 +51,12 @@ void WindowRow::setWindow(const WindowRef& window, bool selected, const std::opt
     const QString title = QString::fromStdString(window->title);
     setAccessibleName(title);
     title_->setTitle(title);
-    if (window->icon != shownIcon_ || icon_->pixmap().isNull() != !window->icon) {
+    if (icon_->pixmap().isNull() || window->icon != shownIcon_ || window->iconName != shownIconName_) {
         shownIcon_ = window->icon;
-        icon_->setPixmap(Symbols::fromImage(window->icon, appIconSize));
+        shownIconName_ = window->iconName;
+        icon_->setPixmap(Symbols::appIcon(window->iconName, window->icon)
+                             .pixmap(QSize(appIconSize, appIconSize), icon_->devicePixelRatioF()));
     }
-    icon_->setVisible(window->icon != nullptr);
     caption_->setText(groupName ? qtext(L10n::text("In %@", groupName->toStdString())) : QString::fromStdString(window->appName));
     setChecked(selected);
     locked_ = locked;

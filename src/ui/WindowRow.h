@@ -34,6 +34,7 @@ private:
 
     WindowRef window_;
     std::shared_ptr<const Image> shownIcon_;
+    std::optional<std::string> shownIconName_;
     QLabel* icon_;
     ExpandableWindowTitle* title_;
     QLabel* caption_;

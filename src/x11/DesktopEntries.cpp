@@ -13,6 +13,12 @@ namespace {
 
 constexpr std::uintmax_t maxEntryBytes = 64 * 1024;
 constexpr std::size_t maxEntries = 20000;
+constexpr std::size_t maxIconNameBytes = 1024;
+constexpr std::uintmax_t maxIconFileBytes = 4 * 1024 * 1024;
+
+bool hasControlCharacter(std::string_view s) {
+    return std::any_of(s.begin(), s.end(), [](char c) { return (unsigned char)c < 0x20 || c == 0x7F; });
+}
 
 std::string lower(std::string_view s) {
     std::string out(s);
@@ -105,7 +111,20 @@ std::vector<std::string> localisedKeys(std::string_view key, std::string_view lo
 bool isSafeIdentifier(std::string_view id) {
     if (id.empty() || id.size() > 255 || id.find('/') != std::string_view::npos || id.find("..") != std::string_view::npos)
         return false;
-    return std::none_of(id.begin(), id.end(), [](char c) { return (unsigned char)c < 0x20 || c == 0x7F; });
+    return !hasControlCharacter(id);
+}
+
+bool isUsableIconName(std::string_view icon) {
+    if (icon.empty() || icon.size() > maxIconNameBytes || hasControlCharacter(icon)) return false;
+    if (icon.front() != '/') return icon.find('/') == std::string_view::npos;
+    // A path must not lead the image reader to a device, a pipe or a huge file.
+    const std::filesystem::path path(icon);
+    const auto extension = path.extension();
+    if (extension != ".png" && extension != ".svg" && extension != ".xpm") return false;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return false;
+    const auto size = std::filesystem::file_size(path, ec);
+    return !ec && size <= maxIconFileBytes;
 }
 
 std::optional<DesktopEntry> parseDesktopEntry(std::string id, std::string_view text, std::string_view locale) {
@@ -143,7 +162,7 @@ std::optional<DesktopEntry> parseDesktopEntry(std::string id, std::string_view t
         }
     }
     if (entry.name.empty()) return std::nullopt;
-    if (auto v = get("Icon"); v && !v->empty()) entry.icon = *v;
+    if (auto v = get("Icon"); v && isUsableIconName(*v)) entry.icon = *v;
     if (auto v = get("StartupWMClass"); v && !v->empty()) entry.startupWMClass = *v;
     if (auto v = get("Exec")) entry.command = splitCommand(*v);
     return entry;

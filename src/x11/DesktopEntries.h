@@ -14,10 +14,14 @@ namespace corvane::x11 {
 // Non-empty, at most 255 bytes, no '/', no "..", no control characters.
 bool isSafeIdentifier(std::string_view id);
 
+// An Icon value fit to hand on: at most 1024 bytes, no control characters, and either a theme
+// name without '/' or an absolute path to a regular .png, .svg or .xpm file of at most 4 MiB.
+bool isUsableIconName(std::string_view icon);
+
 struct DesktopEntry {
     std::string id;  // the desktop-file id without ".desktop"
     std::string name;
-    std::optional<std::string> icon;
+    std::optional<std::string> icon;  // only when usable
     std::optional<std::string> startupWMClass;
     std::vector<std::string> command;  // Exec split into arguments, field codes removed
 };

@@ -352,11 +352,11 @@ const X11Desktop::Identity& X11Desktop::identity(const ClientWindow& c) {
     if (identities_.size() >= maxRememberedIdentities) identities_.clear();  // a client cycling its class
     Identity id;
     if (entry) {
-        id = {entry->id, entry->name};
+        id = {entry->id, entry->name, entry->icon};
     } else if (isSafeIdentifier(c.windowClass)) {
-        id = {c.windowClass, c.windowClass};
+        id = {c.windowClass, c.windowClass, std::nullopt};
     } else {
-        id = {"pid." + std::to_string(c.pid()), std::nullopt};
+        id = {"pid." + std::to_string(c.pid()), std::nullopt, std::nullopt};
     }
     return identities_.emplace(key, std::move(id)).first->second;
 }
@@ -371,6 +371,7 @@ std::optional<RunningApplication> X11Desktop::application(std::int32_t pid) {
     app.bundleIdentifier = id.bundleIdentifier;
     app.name = id.name;
     app.icon = cache_->icon(c->id);
+    app.iconName = id.iconName;
     return app;
 }
 

@@ -96,6 +96,7 @@ private:
     struct Identity {
         std::optional<std::string> bundleIdentifier;
         std::optional<std::string> name;
+        std::optional<std::string> iconName;
     };
 
     X11Desktop(std::unique_ptr<x11::XConnection> x, Scheduler& scheduler);

@@ -2,7 +2,10 @@
 // group list, renaming, and the search rule of the window list.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -260,6 +263,69 @@ TEST_F(SettingsWindowTest, SearchFieldShowsOnlyMatchingRows) {
     named<QLineEdit>(*window, "Search windows")->setText("nothing like it");
     EXPECT_NE(named(*window, "No windows"), nullptr);
     EXPECT_TRUE(named(*window, "No windows")->isVisible());
+}
+
+TEST_F(SettingsWindowTest, RowsShowTheThemeIconElseTheWindowsOwnPixelsElseAGenericOne) {
+    QTemporaryDir icons;
+    const QString theme = icons.path() + "/velmora-test";
+    QDir().mkpath(theme + "/32x32/apps");
+    QFile index(theme + "/index.theme");
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write("[Icon Theme]\nName=Velmora test\nDirectories=32x32/apps\n\n[32x32/apps]\nSize=32\n");
+    index.close();
+    auto solid = [](QColor color) {
+        QImage image(32, 32, QImage::Format_ARGB32);
+        image.fill(color);
+        return image;
+    };
+    ASSERT_TRUE(solid(Qt::red).save(theme + "/32x32/apps/org.example.Notes.png"));
+    ASSERT_TRUE(solid(Qt::green).save(icons.path() + "/own.png"));
+    QFile broken(icons.path() + "/broken.png");
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a picture");
+    broken.close();
+    const Image bluePixels{32, 32, std::vector<std::uint32_t>(32 * 32, 0xFF0000FF)};
+
+    struct Case {
+        std::string title;
+        std::optional<std::string> iconName;
+        bool hasPixels;
+        std::optional<QColor> shown;  // nullopt: the generic icon
+    };
+    const std::vector<Case> cases{
+        {"themed", "org.example.Notes", true, QColor(Qt::red)},
+        {"file", (icons.path() + "/own.png").toStdString(), true, QColor(Qt::green)},
+        {"unknown name", "org.example.Missing", true, QColor(Qt::blue)},
+        {"missing file", (icons.path() + "/gone.png").toStdString(), true, QColor(Qt::blue)},
+        {"unreadable file", (icons.path() + "/broken.png").toStdString(), true, QColor(Qt::blue)},
+        {"pixels only", std::nullopt, true, QColor(Qt::blue)},
+        {"nothing", std::nullopt, false, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        auto pid = desktop.addApplication({.bundleIdentifier = "org.example." + c.title,
+                                           .name = c.title,
+                                           .icon = c.hasPixels ? std::optional(bluePixels) : std::nullopt,
+                                           .iconName = c.iconName});
+        desktop.openWindow({.pid = pid, .title = c.title});
+    }
+    const QStringList searchPaths = QIcon::themeSearchPaths();
+    const QString themeName = QIcon::themeName();
+    QIcon::setThemeSearchPaths({icons.path()});
+    QIcon::setThemeName("velmora-test");
+    open();
+    for (const auto& c : cases) {
+        WindowRow* shown = row(QString::fromStdString(c.title));
+        ASSERT_NE(shown, nullptr) << c.title;
+        auto* icon = qobject_cast<QLabel*>(shown->layout()->itemAt(0)->widget());  // the row starts with it
+        ASSERT_NE(icon, nullptr);
+        const QImage picture = icon->pixmap().toImage();
+        ASSERT_FALSE(picture.isNull()) << c.title;
+        if (c.shown) {
+            EXPECT_EQ(picture.pixelColor(picture.rect().center()), *c.shown) << c.title;
+        }
+    }
+    QIcon::setThemeSearchPaths(searchPaths);
+    QIcon::setThemeName(themeName);
 }
 
 }  // namespace

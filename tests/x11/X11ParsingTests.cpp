@@ -2,6 +2,8 @@
 // icons and desktop entries. No X server needed.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 
 #include "x11/DesktopEntries.h"
@@ -98,6 +100,26 @@ TEST(DesktopEntries, IdentifiersAreSafeForPaths) {
         EXPECT_FALSE(isSafeIdentifier(bad)) << bad;
 }
 
+TEST(DesktopEntries, IconNamesAreThemeNamesOrSmallImageFiles) {
+    const auto dir = std::filesystem::temp_directory_path() / ("velmora-icons-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir / "folder.png");
+    for (const char* name : {"app.png", "app.svg", "app.xpm", "app.txt"}) std::ofstream(dir / name) << "x";
+    std::ofstream(dir / "huge.png").close();
+    std::filesystem::resize_file(dir / "huge.png", 4 * 1024 * 1024 + 1);
+    std::filesystem::create_symlink("/dev/zero", dir / "device.png");
+    ASSERT_EQ(mkfifo((dir / "pipe.svg").c_str(), 0600), 0);
+    const std::string p = dir.string() + "/";
+    for (const auto& ok : std::vector<std::string>{"firefox", "org.gnome.Files", "legacy.png", "a b", p + "app.png",
+                                                   p + "app.svg", p + "app.xpm"})
+        EXPECT_TRUE(isUsableIconName(ok)) << ok;
+    for (const auto& bad : std::vector<std::string>{"", "icons/app", "../app", "tab\tx", "nl\n", "del\x7F",
+                                                    std::string(1025, 'a'), "relative/app.png", p + "missing.png",
+                                                    p + "app.txt", p + "folder.png", p + "device.png",
+                                                    p + "pipe.svg", p + "huge.png"})
+        EXPECT_FALSE(isUsableIconName(bad)) << bad;
+    std::filesystem::remove_all(dir);
+}
+
 TEST(DesktopEntries, ParsesNameLocaleExecAndVisibility) {
     const char* text =
         "# comment\n[Desktop Entry]\nType=Application\nName=Files\nName[de]=Dateien\nName[de_AT]=Dateien AT\n"
@@ -109,6 +131,7 @@ TEST(DesktopEntries, ParsesNameLocaleExecAndVisibility) {
     EXPECT_EQ(parseDesktopEntry("x", text, "de_AT.UTF-8")->name, "Dateien AT");
     EXPECT_EQ(parseDesktopEntry("x", text, "C")->name, "Files");
     EXPECT_EQ(e->icon, "org.gnome.Files");
+    EXPECT_FALSE(parseDesktopEntry("x", "[Desktop Entry]\nType=Application\nName=A\nIcon=a\\nb\n", "C")->icon);
     EXPECT_EQ(e->startupWMClass, "Nautilus");
     EXPECT_EQ(e->command, (std::vector<std::string>{"nautilus", "--new-window", "a b", "100%"}));
     EXPECT_FALSE(parseDesktopEntry("x", "[Desktop Entry]\nType=Application\nName=A\nNoDisplay=true\n", "C"));
