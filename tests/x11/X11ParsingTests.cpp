@@ -96,7 +96,7 @@ TEST(X11Geometry, PickIconTakesLargestWithinBoundAndSurvivesLies) {
 
 TEST(DesktopEntries, IdentifiersAreSafeForPaths) {
     for (auto ok : {"org.gnome.Nautilus", "xterm", "code-oss", "a b"}) EXPECT_TRUE(isSafeIdentifier(ok)) << ok;
-    for (auto bad : {"", "../evil", "a/b", "..", "tab\there", "nl\n", std::string(256, 'a').c_str()})
+    for (const auto& bad : std::vector<std::string>{"", "../evil", "a/b", "..", "tab\there", "nl\n", std::string(256, 'a')})
         EXPECT_FALSE(isSafeIdentifier(bad)) << bad;
 }
 
