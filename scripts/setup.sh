@@ -13,6 +13,7 @@ packages=(
   libxcb-shm0-dev libxcb-image0-dev libxcb-xfixes0-dev libxcb-xtest0-dev libxcb-util-dev
   xvfb openbox x11-utils x11-xserver-utils x11-apps xterm xdotool wmctrl imagemagick
   trayer fonts-dejavu-core xauth
+  xfwm4 xfconf dbus
 )
 
 missing=()

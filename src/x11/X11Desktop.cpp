@@ -24,6 +24,7 @@ constexpr std::uint32_t allDesktops = 0xFFFFFFFF;
 constexpr Seconds departedCheckInterval{0.5};
 constexpr Seconds entryRescanInterval{30};
 constexpr std::size_t maxRememberedIdentities = 1024;
+constexpr Seconds restoreWait{0.5};  // how long a size follows its restored window's decoration
 
 }  // namespace
 
@@ -210,6 +211,11 @@ void X11Desktop::unmaximize(const ClientWindow& c) {
                             {0 /* remove */, a._NET_WM_STATE_MAXIMIZED_VERT, a._NET_WM_STATE_MAXIMIZED_HORZ, sourcePager, 0});
 }
 
+bool X11Desktop::maximized(const ClientWindow& c) const {
+    const auto& a = x_->atoms();
+    return c.hasState(a._NET_WM_STATE_MAXIMIZED_VERT) || c.hasState(a._NET_WM_STATE_MAXIMIZED_HORZ);
+}
+
 void X11Desktop::moveResize(const ClientWindow& c, std::uint32_t flags, std::array<std::uint32_t, 4> v) {
     unmaximize(c);
     constexpr std::uint32_t northWest = 1;
@@ -226,12 +232,43 @@ WriteResult X11Desktop::setPosition(WindowElement e, Point p) {
     return sent();
 }
 
+Size X11Desktop::sendSize(const ClientWindow& c, Size frameSize) {
+    const Size size = requestedClientSize(frameSize, c.decoration, c.shadow);
+    moveResize(c, (1u << 10) | (1u << 11), {0, 0, std::uint32_t(std::lround(size.width)), std::uint32_t(std::lround(size.height))});
+    return size;
+}
+
 WriteResult X11Desktop::setSize(WindowElement e, Size s) {
     auto c = client(e);
     if (auto refused = refuseWrite(c)) return *refused;
-    const Size size = requestedClientSize(s, c->decoration, c->shadow);
-    moveResize(*c, (1u << 10) | (1u << 11), {0, 0, std::uint32_t(std::lround(size.width)), std::uint32_t(std::lround(size.height))});
+    if (!maximized(*c)) {
+        sizesAfterRestore_.erase(c->id);
+        sendSize(*c, s);
+        return sent();
+    }
+    unmaximize(*c);
+    sizesAfterRestore_[c->id] = {s, scheduler_.now(), std::nullopt};
+    tasks_.after(restoreWait, [this] { sendSizesAfterRestore(); });
     return sent();
+}
+
+void X11Desktop::sendSizesAfterRestore() {
+    if (lostReported_) return;
+    bool any = false;
+    for (auto it = sizesAfterRestore_.begin(); it != sizesAfterRestore_.end();) {
+        auto c = cache_->client(it->first);
+        auto& asked = it->second;
+        if (c && !maximized(*c) && requestedClientSize(asked.frameSize, c->decoration, c->shadow) != asked.sentClientSize) {
+            asked.sentClientSize = sendSize(*c, asked.frameSize);
+            any = true;
+        }
+        // A window manager that keeps it maximised past the moment refused the size.
+        if (!c || scheduler_.now() - asked.askedAt >= restoreWait)
+            it = sizesAfterRestore_.erase(it);
+        else
+            ++it;
+    }
+    if (any) xcb_flush(x_->get());
 }
 
 WriteResult X11Desktop::setMinimized(WindowElement e, bool minimize) {
@@ -483,6 +520,7 @@ void X11Desktop::setEventHandlers(DesktopEvents events) { events_ = std::move(ev
 
 void X11Desktop::dispatchChanges() {
     if (lostReported_) return;
+    sendSizesAfterRestore();
     // A replaced window manager keeps trust but is a new one to work with: say so too.
     if (trustedManager() != lastTrustedManager_) {
         lastTrustedManager_ = trustedManager();

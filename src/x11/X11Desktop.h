@@ -114,7 +114,10 @@ private:
     x11::DesktopEntries& entries();
     std::optional<RunningApplication> application(std::int32_t pid);
     void unmaximize(const x11::ClientWindow& c);
+    bool maximized(const x11::ClientWindow& c) const;
     void moveResize(const x11::ClientWindow& c, std::uint32_t flags, std::array<std::uint32_t, 4> values);
+    Size sendSize(const x11::ClientWindow& c, Size frameSize);
+    void sendSizesAfterRestore();
     std::uint32_t trustedManager();
     void dispatchChanges();
     void checkConnection();
@@ -138,6 +141,17 @@ private:
     std::unordered_map<std::int32_t, RunningApplication> knownApplications_;
     std::unordered_set<std::int32_t> departed_;  // windows gone, process still alive
     std::optional<TaskId> departedCheck_;
+
+    // Frame sizes asked of maximised windows. A restored window gets back a decoration (and shadow)
+    // other than its maximised one, and window managers announce the restored state and extents in
+    // either order (xfwm4 extents first, openbox state first): for a moment after the restore, the
+    // size is sent again whenever the decoration it was computed from changes.
+    struct SizeAfterRestore {
+        Size frameSize;
+        Seconds askedAt;
+        std::optional<Size> sentClientSize;
+    };
+    std::unordered_map<std::uint32_t, SizeAfterRestore> sizesAfterRestore_;
 };
 
 }  // namespace corvane

@@ -11,6 +11,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 namespace corvane::testing {
@@ -45,6 +47,13 @@ void terminateGroup(pid_t& pid) {
     pid = -1;
 }
 
+// The end of a log, for an error message: the fixture's folder goes away with it.
+std::string tailOf(const std::filesystem::path& log) {
+    std::ifstream in(log);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return text.size() > 600 ? "..." + text.substr(text.size() - 600) : text;
+}
+
 xcb_atom_t internAtom(xcb_connection_t* c, const char* name) {
     auto* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr);
     const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
@@ -65,7 +74,8 @@ std::vector<xcb_window_t> windowsOf(xcb_connection_t* c, xcb_window_t w, xcb_ato
 
 // Waits until a window manager other than `previous` answers the EWMH check and manages a window:
 // openbox names itself before it is ready, and a window mapped in between can stay unmanaged.
-bool waitForWindowManager(const std::string& display, xcb_window_t previous) {
+// Gives up at once when the `manager` process exits.
+bool waitForWindowManager(const std::string& display, xcb_window_t previous, pid_t manager) {
     xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
     if (xcb_connection_has_error(c)) {
         xcb_disconnect(c);
@@ -85,7 +95,8 @@ bool waitForWindowManager(const std::string& display, xcb_window_t previous) {
     const auto deadline = std::chrono::steady_clock::now() + startTimeout;
     auto probeDeadline = deadline;
     bool ready = false;
-    while (!ready && std::chrono::steady_clock::now() < deadline) {
+    int status = 0;
+    while (!ready && std::chrono::steady_clock::now() < deadline && waitpid(manager, &status, WNOHANG) == 0) {
         if (probe == XCB_WINDOW_NONE && answers()) {
             probe = xcb_generate_id(c);
             xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, screen->root, 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
@@ -138,8 +149,25 @@ bool mustRunRealX() {
     return ci && std::strcmp(ci, "true") == 0;
 }
 
+std::optional<TestWindowManager> requestedWindowManager() {
+    const char* name = std::getenv("VELMORA_TEST_WM");
+    if (!name || !*name || std::strcmp(name, "openbox") == 0) return TestWindowManager::openbox;
+    if (std::strcmp(name, "xfwm4") == 0) return TestWindowManager::xfwm4;
+    return std::nullopt;
+}
+
 std::unique_ptr<TestDesktop> TestDesktop::start(std::string& error) {
+    const auto manager = requestedWindowManager();
+    if (!manager) {
+        error = std::string("VELMORA_TEST_WM names no window manager the tests know: ") + std::getenv("VELMORA_TEST_WM");
+        return nullptr;
+    }
+    return start(*manager, error);
+}
+
+std::unique_ptr<TestDesktop> TestDesktop::start(TestWindowManager manager, std::string& error) {
     std::unique_ptr<TestDesktop> d(new TestDesktop);
+    d->manager_ = manager;
     char templ[] = "/tmp/velmora-x11-XXXXXX";
     if (!mkdtemp(templ)) {
         error = "cannot make a temporary folder";
@@ -212,17 +240,42 @@ TestDesktop::~TestDesktop() {
 
 bool TestDesktop::startWindowManager(bool replace, std::string& error) {
     const xcb_window_t previous = replace ? currentCheckWindow(display_) : 0;
-    std::vector<std::string> args{"openbox", "--config-file", VELMORA_OPENBOX_RC};
+    std::vector<std::string> args;
+    std::string name;
+    switch (manager_) {
+    case TestWindowManager::openbox:
+        name = "openbox";
+        args = {"openbox", "--config-file", VELMORA_OPENBOX_RC};
+        break;
+    case TestWindowManager::xfwm4: {
+        name = "xfwm4";
+        const auto channels = folder_ / "config/xfce4/xfconf/xfce-perchannel-xml";
+        std::error_code ec;
+        std::filesystem::create_directories(channels, ec);
+        std::filesystem::copy_file(VELMORA_XFWM4_SHORTCUTS, channels / "xfce4-keyboard-shortcuts.xml",
+                                   std::filesystem::copy_options::overwrite_existing, ec);
+        if (ec) {
+            error = "cannot write the xfwm4 settings: " + ec.message();
+            return false;
+        }
+        // A session bus of its own for xfconfd; no accessibility bus, no compositor.
+        args = {"env", "NO_AT_BRIDGE=1", "dbus-run-session", "--", "xfwm4", "--compositor=off"};
+        break;
+    }
+    }
     if (replace) args.push_back("--replace");
     const pid_t old = windowManager_;
-    windowManager_ = launch(args, folder_ / "openbox.log");
-    if (!waitForWindowManager(display_, previous)) {
-        error = "openbox did not start (see " + (folder_ / "openbox.log").string() + ")";
+    const auto log = folder_ / (name + ".log");
+    windowManager_ = launch(args, log);
+    if (!waitForWindowManager(display_, previous, windowManager_)) {
+        terminateGroup(windowManager_);
+        error = name + " did not start: " + tailOf(log);
         return false;
     }
     if (replace && old > 0) {
         int status = 0;
-        waitpid(old, &status, 0);  // the replaced openbox exits by itself
+        waitpid(old, &status, 0);  // the replaced manager exits by itself
+        kill(-old, SIGTERM);       // and leaves its session bus and settings daemon behind
     }
     return true;
 }

@@ -1,10 +1,11 @@
 #pragma once
-// A private X server (Xvfb, never :0) with openbox, its own HOME and XDG folders, for the real-X
-// tests and benchmarks. Each program runs in its own process group, killed on teardown.
+// A private X server (Xvfb, never :0) with openbox or xfwm4, its own HOME and XDG folders, for the
+// real-X tests and benchmarks. Each program runs in its own process group, killed on teardown.
 #include <sys/types.h>
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace corvane::testing {
@@ -23,19 +24,26 @@ private:
     pid_t pid_ = -1;
 };
 
+enum class TestWindowManager { openbox, xfwm4 };
+
+// The window manager VELMORA_TEST_WM names ("openbox" when unset); nullopt for an unknown name.
+std::optional<TestWindowManager> requestedWindowManager();
+
 class TestDesktop {
 public:
-    // nullptr with `error` when Xvfb or openbox cannot be started.
+    // nullptr with `error` when Xvfb or the window manager cannot be started.
     static std::unique_ptr<TestDesktop> start(std::string& error);
+    static std::unique_ptr<TestDesktop> start(TestWindowManager manager, std::string& error);
     ~TestDesktop();
 
     const std::string& display() const { return display_; }
+    TestWindowManager windowManager() const { return manager_; }
     // The XDG data folder whose "applications" the backend searches first.
     std::filesystem::path dataHome() const { return folder_ / "data"; }
 
-    // Starts openbox (replacing a running one when asked) and waits until it answers.
+    // Starts the window manager (replacing a running one when asked) and waits until it manages windows.
     bool startWindowManager(bool replace, std::string& error);
-    // Terminates the openbox this fixture started last.
+    // Terminates the window manager this fixture started last, with its helpers.
     void stopWindowManager();
     bool windowManagerRunning() const { return windowManager_ > 0; }
 
@@ -44,6 +52,7 @@ private:
     std::filesystem::path folder_;
     std::unique_ptr<XServer> server_;
     std::string display_;
+    TestWindowManager manager_ = TestWindowManager::openbox;
     pid_t windowManager_ = -1;
 };
 

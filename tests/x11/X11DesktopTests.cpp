@@ -1,5 +1,5 @@
-// The backend against a real X server with openbox: one Xvfb for the whole binary, one test
-// client process per test. Every wait is for the event or property expected, with a bound.
+// The backend against a real X server with openbox, or xfwm4 when VELMORA_TEST_WM says so: one
+// Xvfb for the whole binary, one test client process per test. Every wait is for the event or property expected, with a bound.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -20,6 +20,7 @@ namespace {
 using testing::LoopScheduler;
 using testing::TestClientProcess;
 using testing::TestDesktop;
+using testing::TestWindowManager;
 
 struct SharedDesktop {
     std::unique_ptr<TestDesktop> desktop;
@@ -79,6 +80,25 @@ protected:
         for (auto& a : x->runningApplications())
             if (a.pid == pid) return a;
         return std::nullopt;
+    }
+    // The frame as the server has it now, read past the backend's cache: the client's size and root
+    // position with the decoration the window manager announces.
+    std::optional<Rect> serverFrame(std::uint32_t xid) {
+        xcb_connection_t* c = xcb_connect(desktop().display().c_str(), nullptr);
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        auto* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 18, "_NET_FRAME_EXTENTS"), nullptr);
+        auto* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, xid), nullptr);
+        auto* t = xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, xid, root, 0, 0), nullptr);
+        auto* p = atom ? xcb_get_property_reply(c, xcb_get_property(c, 0, xid, atom->atom, XCB_ATOM_CARDINAL, 0, 4), nullptr)
+                       : nullptr;
+        std::optional<Rect> out;
+        if (g && t && p && xcb_get_property_value_length(p) == 16) {
+            auto* e = static_cast<const std::uint32_t*>(xcb_get_property_value(p));
+            out = Rect(t->dst_x - int(e[0]), t->dst_y - int(e[2]), g->width + e[0] + e[1], g->height + e[2] + e[3]);
+        }
+        std::free(atom), std::free(g), std::free(t), std::free(p);
+        xcb_disconnect(c);
+        return out;
     }
     std::vector<std::uint32_t> onScreenNumbers() {
         std::vector<std::uint32_t> out;
@@ -169,9 +189,13 @@ TEST_F(X11DesktopTest, RefusedSizeShowsInTheNextRead) {
         Size asked;
         std::function<bool(Size got)> honoured;
     };
+    // Character cells: openbox rounds a programmatic resize down to whole increments, xfwm4 takes it
+    // as asked. Either way the read-back frame is the one the window manager applied.
+    const auto cells = desktop().windowManager() == TestWindowManager::openbox
+                           ? std::function<bool(Size)>([](Size s) { return s.width < 503 && s.height < 407 && s.width > 490; })
+                           : [](Size s) { return s == Size{503, 407}; };
     const std::vector<Case> cases{
-        // Character cells: the window manager rounds down to whole increments.
-        {"inc=10x10 min=10x10", {503, 407}, [](Size s) { return s.width < 503 && s.height < 407 && s.width > 490; }},
+        {"inc=10x10 min=10x10", {503, 407}, cells},
         {"max=300x200", {700, 600}, [](Size s) { return s.width < 400 && s.height < 300; }},
     };
     int n = 0;
@@ -182,7 +206,8 @@ TEST_F(X11DesktopTest, RefusedSizeShowsInTheNextRead) {
         const auto w = element(xid);
         const Rect before = *x->frame(w);
         ASSERT_EQ(x->setSize(w, c.asked), WriteResult::ok);
-        EXPECT_TRUE(waitFor([&] { return x->frame(w)->size != before.size; })) << c.options;
+        EXPECT_TRUE(waitFor([&] { return x->frame(w)->size != before.size && x->frame(w) == serverFrame(xid); }))
+            << c.options << " read " << *x->frame(w) << " on the server " << serverFrame(xid).value_or(Rect());
         EXPECT_TRUE(c.honoured(x->frame(w)->size)) << c.options << " got " << x->frame(w)->size;
     }
 }
@@ -470,6 +495,12 @@ TEST_F(X11DesktopTest, OurOwnWindowIsNeverARegularApplicationAndItsActivationAsk
     ASSERT_TRUE(app);
     EXPECT_FALSE(app->isRegular);
     EXPECT_TRUE(std::none_of(launched.begin(), launched.end(), [](const auto& a) { return a.pid == getpid(); }));
+    // xfwm4 focuses a window as it maps it: start from another application's window being active.
+    TestClientProcess other;
+    const auto elsewhere = other.open("elsewhere");
+    ASSERT_TRUE(known(elsewhere));
+    ASSERT_EQ(x->activate(element(elsewhere)), WriteResult::ok);
+    ASSERT_TRUE(waitFor([&] { return x->frontmostApplication() == other.pid(); }));
     const int before = trustEvents;
     ASSERT_EQ(x->activate(element(own)), WriteResult::ok);
     EXPECT_TRUE(waitFor([&] { return x->frontmostApplication() == getpid() && trustEvents > before; }));
