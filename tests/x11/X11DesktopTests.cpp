@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <map>
+#include <tuple>
 
 #include "x11/LoopScheduler.h"
 #include "x11/TestClientProcess.h"
@@ -522,6 +523,39 @@ TEST_F(X11DesktopTest, OpensApplicationsByTheirDesktopEntryOnly) {
     EXPECT_FALSE(x->openUrl("--help"));
     EXPECT_FALSE(x->openUrl("http://example.org/\nsecond"));
     EXPECT_FALSE(x->openFolder("relative/folder"));
+}
+
+TEST_F(X11DesktopTest, TheWindowManagerLeavesOurShortcutKeysFree) {
+    // Both window managers bind some of these by default; a grab of a bound key fails with BadAccess.
+    xcb_connection_t* c = xcb_connect(desktop().display().c_str(), nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(c));
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    const xcb_window_t root = xcb_setup_roots_iterator(setup).data->root;
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    auto* map = xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, setup->min_keycode, std::uint8_t(count)), nullptr);
+    ASSERT_TRUE(map);
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+    auto keycode = [&](xcb_keysym_t sym) -> xcb_keycode_t {
+        for (int i = 0; i < count * map->keysyms_per_keycode; ++i)
+            if (syms[i] == sym) return xcb_keycode_t(setup->min_keycode + i / map->keysyms_per_keycode);
+        return 0;
+    };
+    constexpr std::uint16_t shift = XCB_MOD_MASK_SHIFT, ctrl = XCB_MOD_MASK_CONTROL, alt = XCB_MOD_MASK_1, super = XCB_MOD_MASK_4;
+    const std::vector<std::tuple<const char*, std::uint16_t, xcb_keysym_t>> keys{
+        {"Ctrl+Alt+Left", ctrl | alt, 0xff51},  {"Ctrl+Alt+Right", ctrl | alt, 0xff53}, {"Ctrl+Alt+Up", ctrl | alt, 0xff52},
+        {"Ctrl+Alt+Down", ctrl | alt, 0xff54},  {"Ctrl+Alt+Tab", ctrl | alt, 0xff09},   {"Ctrl+Alt+Space", ctrl | alt, 0x20},
+        {"Ctrl+Alt+G", ctrl | alt, 0x67},       {"Ctrl+Alt+D", ctrl | alt, 0x64},       {"Ctrl+Alt+1", ctrl | alt, 0x31},
+        {"Alt+Tab", alt, 0xff09},               {"Alt+Shift+Tab", alt | shift, 0xff09}, {"Super+Tab", super, 0xff09},
+    };
+    for (const auto& [name, modifiers, sym] : keys) {
+        const xcb_keycode_t code = keycode(sym);
+        ASSERT_NE(code, 0) << name;
+        auto* error = xcb_request_check(c, xcb_grab_key_checked(c, 1, root, modifiers, code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        EXPECT_EQ(error, nullptr) << name << " is taken";
+        std::free(error);
+    }
+    std::free(map);
+    xcb_disconnect(c);
 }
 
 TEST_F(X11DesktopTest, PointerAndModifiersAreRead) {
