@@ -1,0 +1,154 @@
+// The window manager on a real X server: what it lists, moves, focuses, and how it follows the
+// window manager coming and going. Every wait is for the state expected, with a bound.
+#include <gtest/gtest.h>
+
+#include "app/WindowManager.h"
+#include "core/L10n.h"
+#include "x11/LoopScheduler.h"
+#include "x11/TestClientProcess.h"
+#include "x11/TestDesktop.h"
+#include "x11/X11Desktop.h"
+
+namespace corvane {
+namespace {
+
+using testing::LoopScheduler;
+using testing::TestClientProcess;
+using testing::TestDesktop;
+
+TestDesktop* sharedDesktop(std::string& error) {
+    static std::string startError;
+    static std::unique_ptr<TestDesktop> desktop = TestDesktop::start(startError);
+    error = startError;
+    return desktop.get();
+}
+
+class ManagerOnX11 : public ::testing::Test {
+protected:
+    void SetUp() override {
+        L10n::setLanguage("en");
+        std::string error;
+        desktop = sharedDesktop(error);
+        if (!desktop) {
+            if (testing::mustRunRealX()) FAIL() << error;
+            GTEST_SKIP() << error;
+        }
+        if (!desktop->windowManagerRunning()) {
+            ASSERT_TRUE(desktop->startWindowManager(false, error)) << error;
+        }
+        x = X11Desktop::connect(desktop->display(), scheduler, error);
+        ASSERT_TRUE(x) << error;
+        client = std::make_unique<TestClientProcess>();  // on the desktop just started
+    }
+
+    // Starts the manager once the backend has seen every window the test opened.
+    WindowManager& start(std::initializer_list<std::uint32_t> xids) {
+        for (auto xid : xids)
+            EXPECT_TRUE(scheduler.waitFor([&] { return x->frame(WindowElement{xid}).has_value(); })) << xid;
+        manager = std::make_unique<WindowManager>(x->platform(settings, AppFolders{}));
+        return *manager;
+    }
+    WindowRef listed(std::uint32_t xid) const {
+        for (const auto& w : manager->windows())
+            if (w->element.value == xid) return w;
+        return nullptr;
+    }
+
+    TestDesktop* desktop = nullptr;
+    LoopScheduler scheduler;
+    MemorySettingsStore settings;
+    std::unique_ptr<X11Desktop> x;
+    std::unique_ptr<TestClientProcess> client;
+    std::unique_ptr<WindowManager> manager;
+};
+
+TEST_F(ManagerOnX11, ListsOnlyStandardWindowsWithTheirExactNumbers) {
+    const auto main = client->open("main", "title=Main x=100 y=100 w=500 h=300 class=velmora-test,VelmoraTest");
+    const auto dialog = client->open("dialog", "type=dialog w=300 h=200");
+    const auto utility = client->open("utility", "type=utility w=300 h=200");
+    const auto transient = client->open("transient", "transient=main w=300 h=200");
+    const auto tiny = client->open("tiny", "w=60 h=40");
+    auto& m = start({main, dialog, utility, transient, tiny});
+
+    ASSERT_EQ(m.windows().size(), 1u) << m.status();
+    const auto& w = m.windows().front();
+    EXPECT_EQ(w->element.value, main);
+    EXPECT_EQ(w->windowNumber, main);
+    EXPECT_EQ(w->pid, client->pid());
+    EXPECT_EQ(w->title, "Main");
+    EXPECT_EQ(w->bundleIdentifier, "VelmoraTest") << "no desktop entry: the WM_CLASS class";
+    EXPECT_EQ(w->appName, "VelmoraTest");
+    EXPECT_EQ(m.status(), L10n::text("Found %@ windows", {"1"}));
+}
+
+TEST_F(ManagerOnX11, ANewWindowCausesOneReloadOnTheNextInventoryCheck) {
+    const auto first = client->open("first", "w=400 h=300");
+    auto& m = start({first});
+    ASSERT_EQ(m.windows().size(), 1u);
+
+    int reloads = 0;
+    QObject::connect(&m, &WindowManager::windowsChanged, [&] { ++reloads; });
+    m.syncWindowInventory();
+    EXPECT_EQ(reloads, 0);
+
+    const auto second = client->open("second", "w=400 h=300");
+    ASSERT_TRUE(scheduler.waitFor([&] {
+        m.syncWindowInventory();
+        return m.windows().size() == 2;
+    }));
+    EXPECT_TRUE(listed(second));
+    EXPECT_EQ(reloads, 1);
+    m.syncWindowInventory();
+    EXPECT_EQ(reloads, 1);
+}
+
+TEST_F(ManagerOnX11, MovedWindowReadsBackItsFrame) {
+    const auto xid = client->open("mover", "x=50 y=60 w=400 h=300");
+    auto& m = start({xid});
+    auto w = listed(xid);
+    ASSERT_TRUE(w);
+
+    const Rect target{300, 200, 520, 410};
+    EXPECT_TRUE(m.move(w, target));
+    ASSERT_TRUE(scheduler.waitFor([&] {
+        auto frame = x->frame(WindowElement{xid});
+        return frame && frame->isApproximatelyEqual(target, 1);
+    })) << *x->frame(WindowElement{xid});
+    EXPECT_TRUE(m.move(w, target)) << "already there";
+}
+
+TEST_F(ManagerOnX11, FocusAndRaiseMakesTheWindowActiveAndItsApplicationFrontmost) {
+    TestClientProcess other;  // another application
+    const auto mine = client->open("mine", "w=400 h=300");
+    const auto theirs = other.open("theirs", "w=400 h=300");
+    auto& m = start({mine, theirs});
+    ASSERT_TRUE(scheduler.waitFor([&] { return x->activeWindow() == WindowElement{theirs}; }));
+
+    m.focusAndRaise(listed(mine));
+    ASSERT_TRUE(scheduler.waitFor([&] { return x->activeWindow() == WindowElement{mine}; }));
+    EXPECT_EQ(x->frontmostApplication(), client->pid());
+    EXPECT_EQ(m.focusedWindow(), listed(mine));
+    ASSERT_TRUE(scheduler.waitFor([&] {
+        auto order = m.currentWindowZOrder();
+        return order.contains(mine) && order.contains(theirs) && order[mine] < order[theirs];
+    }));
+}
+
+TEST_F(ManagerOnX11, FollowsTheWindowManagerGoingAndComing) {
+    const auto xid = client->open("kept", "w=400 h=300");
+    auto& m = start({xid});
+    ASSERT_TRUE(m.trusted());
+    ASSERT_EQ(m.windows().size(), 1u);
+
+    desktop->stopWindowManager();
+    ASSERT_TRUE(scheduler.waitFor([&] { return !m.trusted(); }, Seconds(10)));
+    EXPECT_TRUE(m.windows().empty());
+    EXPECT_EQ(m.status(), L10n::text("Accessibility permission was removed"));
+
+    std::string error;
+    ASSERT_TRUE(desktop->startWindowManager(false, error)) << error;
+    ASSERT_TRUE(scheduler.waitFor([&] { return m.trusted() && m.windows().size() == 1; }, Seconds(10))) << m.status();
+}
+
+}  // namespace
+}  // namespace corvane
