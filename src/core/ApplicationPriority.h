@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "SettingWrite.h"
+#include "SettingsKeys.h"
 #include "StableOrder.h"
 
 namespace corvane {
@@ -26,9 +27,9 @@ struct PriorityApplication {
 
 struct ApplicationPriority {
     static constexpr int defaultValue = 100;
-    static constexpr std::string_view enabledKey = "applicationPriorityEnabled";
-    static constexpr std::string_view orderKey = "applicationPriorityOrder";
-    static constexpr std::string_view defaultsKey = "applicationPriorities";
+    static constexpr std::string_view enabledKey = SettingsKeys::applicationPriorityEnabled;
+    static constexpr std::string_view orderKey = SettingsKeys::applicationPriorityOrder;
+    static constexpr std::string_view defaultsKey = SettingsKeys::applicationPriorities;
 
     bool isEnabled = true;
     std::vector<std::string> orderedIDs;    // bundle identifiers, as the user arranged them

@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "SettingWrite.h"
+#include "SettingsKeys.h"
 #include "StableOrder.h"
 
 namespace corvane {
 
 struct RecentWindowOrder {
-    static constexpr std::string_view enabledKey = "recentWindowOrderEnabled";
+    static constexpr std::string_view enabledKey = SettingsKeys::recentWindowOrderEnabled;
 
     bool isEnabled = false;
     std::vector<std::string> recentIDs;  // most recent first; only live windows, no duplicates
