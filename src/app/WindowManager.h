@@ -44,7 +44,6 @@ public:
     const std::string& status() const { return status_; }
     const std::vector<GroupRef>& groups() const { return groups_; }
     const std::vector<SavedCorvane>& savedGroups() const { return savedGroups_; }
-    int groupingUndoCount() const { return groupingUndoCount_; }
     // The groups the settings window manages: live groups, and placeholders (no windows) for
     // saved groups still waiting for their windows.
     std::vector<GroupRef> managementGroups() const;
@@ -111,7 +110,6 @@ signals:
     void statusChanged();
     void groupsChanged();  // the list or any group's members, name or selection
     void savedGroupsChanged();
-    void groupingUndoCountChanged();
     void windowOrderChanged();
 
 private:
@@ -166,7 +164,6 @@ private:
     std::vector<SavedCorvane> savedGroups_;
     GroupRestorationState<SavedWindowMember> restorationState_;
     bool isRestoringGroups_ = false;
-    int groupingUndoCount_ = 0;
     std::optional<Uuid> lastActiveGroupID_;
     std::unordered_map<Uuid, TaskId> pendingTitlePersistence_;
     RecentWindowOrder recentWindowOrder_;
