@@ -59,7 +59,7 @@ std::pair<int, std::string> run(const std::string& argument) {
     return {exitCode(pid), out};
 }
 
-TEST(VelmoraEntry, ListsWindowsShowsItsWindowAndASecondStartHandsOver) {
+TEST(VelmoraEntry, ListsWindowsShowsItsWindowHandsOverAndQuitsWhenClosedWithoutATray) {
     std::string error;
     auto desktop = TestDesktop::start(error);
     if (!desktop) {
@@ -99,8 +99,16 @@ TEST(VelmoraEntry, ListsWindowsShowsItsWindowAndASecondStartHandsOver) {
     EXPECT_TRUE(waitFor([&] { return x->isMinimized(*settings) == false; })) << "the running one shows its window";
     EXPECT_EQ(waitpid(velmora, nullptr, WNOHANG), 0) << "the first Velmora keeps running";
 
-    kill(velmora, SIGTERM);
-    exitCode(velmora);
+    ASSERT_EQ(x->pressClose(*settings), WriteResult::ok);
+    int status = -1;
+    const bool quit = waitFor([&] { return waitpid(velmora, &status, WNOHANG) == velmora; });
+    EXPECT_TRUE(quit) << "without a tray, closing the window quits";
+    if (quit) {
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    } else {
+        kill(velmora, SIGTERM);
+        exitCode(velmora);
+    }
 }
 
 }  // namespace
