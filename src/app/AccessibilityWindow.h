@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/Geometry.h"
 #include "core/Image.h"
@@ -34,6 +35,20 @@ using WindowRef = std::shared_ptr<AccessibilityWindow>;
 // A window's identity across reloads: its number when it has one, since ids are rebuilt.
 inline std::string windowMembershipKey(const AccessibilityWindow& window) {
     return window.windowNumber ? std::to_string(window.pid) + "-window-" + std::to_string(*window.windowNumber) : window.id;
+}
+
+// The first of `windows` with that membership key; null when none has it.
+inline WindowRef windowWithMembershipKey(const std::vector<WindowRef>& windows, const std::string& key) {
+    for (const auto& w : windows)
+        if (windowMembershipKey(*w) == key) return w;
+    return nullptr;
+}
+
+// Ids joined with "," as the lifecycle log lists them.
+inline std::string joinedIDs(const std::vector<WindowRef>& windows) {
+    std::string out;
+    for (const auto& w : windows) out += (out.empty() ? "" : ",") + w->id;
+    return out;
 }
 
 }  // namespace corvane

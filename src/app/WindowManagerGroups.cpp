@@ -196,10 +196,8 @@ bool WindowManager::updateGroup(const Uuid& groupID) {
     }
 
     std::vector<WindowRef> newMembers;
-    for (const auto& key : *edited) {
-        auto it = std::find_if(windows_.begin(), windows_.end(), [&](const WindowRef& w) { return windowMembershipKey(*w) == key; });
-        if (it != windows_.end()) newMembers.push_back(*it);
-    }
+    for (const auto& key : *edited)
+        if (auto w = windowWithMembershipKey(windows_, key)) newMembers.push_back(w);
     std::vector<std::string> manualIDs;
     for (const auto& m : newMembers) manualIDs.push_back(m->id);
     if (group->automaticMembership.isEnabled) {
@@ -224,8 +222,8 @@ bool WindowManager::updateGroup(const Uuid& groupID) {
     }
 
     for (const auto& key : GroupMembershipPolicy::membersNeedingMove(current, newKeyList)) {
-        auto member = std::find_if(newMembers.begin(), newMembers.end(), [&](const WindowRef& w) { return windowMembershipKey(*w) == key; });
-        if (member != newMembers.end() && !move(*member, group->frame)) {
+        auto member = windowWithMembershipKey(newMembers, key);
+        if (member && !move(member, group->frame)) {
             setStatus(L10n::text("Could not resize a selected window. Group membership was not changed."));
             recordGroupingUndo();
             return false;
@@ -233,20 +231,15 @@ bool WindowManager::updateGroup(const Uuid& groupID) {
     }
 
     if (!removed.empty()) {
-        logLifecycle([&] {
-            std::string ids;
-            for (const auto& m : removed) ids += (ids.empty() ? "" : ",") + m->id;
-            return "edit-group-remove group=" + group->id.toString() + " removed=" + ids;
-        });
+        logLifecycle([&] { return "edit-group-remove group=" + group->id.toString() + " removed=" + joinedIDs(removed); });
     }
     endGroupJoinProtection(group->id);
     for (const auto& m : removed) group->automaticMembership.exclude(m->id);
     for (const auto& id : manualIDs) group->automaticMembership.recordManual(id);
 
     group->windows = newMembers;
-    auto front = std::find_if(newMembers.begin(), newMembers.end(),
-                              [&](const WindowRef& w) { return selectedKey && windowMembershipKey(*w) == *selectedKey; });
-    group->selectedID = front != newMembers.end() ? (*front)->id : newMembers.front()->id;
+    auto front = selectedKey ? windowWithMembershipKey(newMembers, *selectedKey) : nullptr;
+    group->selectedID = front ? front->id : newMembers.front()->id;
     syncSavedGroup(group);
     for (const auto& m : removed) move(m, detachedFrame(m, std::nullopt));
 

@@ -12,6 +12,11 @@ namespace corvane {
 namespace {
 constexpr Seconds titlePersistenceDelay{0.75};
 
+template <class Records>
+auto findSaved(Records& records, const Uuid& id) {
+    return std::find_if(records.begin(), records.end(), [&](const SavedCorvane& s) { return s.id == id; });
+}
+
 SavedWindowMember savedMember(const AccessibilityWindow& w) {
     return SavedWindowMember{w.windowNumber, w.bundleIdentifier, w.appName, w.title};
 }
@@ -42,7 +47,7 @@ SavedCorvane WindowManager::snapshotIncludingPending(const WindowCorvane& group)
     auto record = savedRecord(group);
     const auto pending = restorationState_.members(group.id);
     record.members = restorationState_.snapshotMembers(record.members, group.id);
-    auto old = std::find_if(savedGroups_.begin(), savedGroups_.end(), [&](const SavedCorvane& s) { return s.id == group.id; });
+    auto old = findSaved(savedGroups_, group.id);
     if (old != savedGroups_.end()) {
         auto isPending = [&](const SavedWindowMember& m) { return std::find(pending.begin(), pending.end(), m) != pending.end(); };
         auto automatic = record.automaticMembers.value_or(std::vector<SavedWindowMember>{});
@@ -64,15 +69,13 @@ void WindowManager::syncSavedGroup(const GroupRef& group) {
     if (isRestoringGroups_) return;
 
     auto record = snapshotIncludingPending(*group);
-    auto old = std::find_if(savedGroups_.begin(), savedGroups_.end(), [&](const SavedCorvane& s) { return s.id == group->id; });
+    auto old = findSaved(savedGroups_, group->id);
     if (old != savedGroups_.end()) {
         auto removed = savedMembersNoLongerPresent(old->members, record.members);
         if (!removed.empty()) {
             logLifecycle([&] {
-                std::string liveIDs;
-                for (const auto& w : group->windows) liveIDs += (liveIDs.empty() ? "" : ",") + w->id;
                 return "persist-members-removed group=" + group->id.toString() + " removed=[" + lifecycleSavedMemberList(removed) +
-                       "] liveIDs=" + liveIDs + " pendingCount=" + std::to_string(restorationState_.members(group->id).size());
+                       "] liveIDs=" + joinedIDs(group->windows) + " pendingCount=" + std::to_string(restorationState_.members(group->id).size());
             });
         }
         *old = std::move(record);
@@ -118,7 +121,7 @@ std::vector<GroupRef> WindowManager::managementGroups() const {
         result.push_back(std::move(placeholder));
     }
     for (const auto& g : groups_)
-        if (std::none_of(savedGroups_.begin(), savedGroups_.end(), [&](const SavedCorvane& s) { return s.id == g->id; }))
+        if (findSaved(savedGroups_, g->id) == savedGroups_.end())
             result.push_back(g);
     return result;
 }

@@ -72,9 +72,11 @@ std::set<std::uint32_t> WindowManager::observableWindowNumbers() {
     const auto ownPid = platform_.workspace.ownProcessIdentifier();
     for (const auto& app : platform_.workspace.runningApplications())
         if (app.isRegular && !app.isTerminated && app.pid != ownPid) regularPids.insert(app.pid);
+    // Every tick asks this: read the list directly rather than copy each title into a snapshot.
     std::set<std::uint32_t> numbers;
-    for (const auto& s : currentCGWindows())
-        if (regularPids.contains(s.pid)) numbers.insert(s.number);
+    if (auto entries = platform_.windowList.allWindows())
+        for (const auto& e : *entries)
+            if (e.layer == 0 && regularPids.contains(e.pid)) numbers.insert(e.number);
     return numbers;
 }
 
