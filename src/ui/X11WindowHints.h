@@ -1,0 +1,17 @@
+#pragma once
+// What Velmora's own top-level windows tell the X window manager and other Velmora processes.
+// Each call is a no-op when Qt does not run on xcb (offscreen in tests, Wayland).
+class QWidget;
+
+namespace corvane {
+
+// Marks the window with _VELMORA_OWN_WINDOW, so no Velmora process ever offers it for grouping.
+void markAsOwnWindow(QWidget& window);
+
+// Keeps the window out of taskbars and pagers, now and every time it is shown again.
+void keepOutOfTaskbars(QWidget& window);
+
+// Brings a shown window to the virtual desktop the person is on and gives it the focus.
+void presentOnCurrentDesktop(QWidget& window);
+
+}  // namespace corvane
