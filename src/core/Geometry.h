@@ -38,6 +38,12 @@ struct Rect {
     // Half-open on the far edges, so adjacent screens never both contain a point.
     bool contains(Point p) const { return p.x >= minX() && p.x < maxX() && p.y >= minY() && p.y < maxY(); }
 
+    // A shared area of positive size: touching edges do not count, an empty rect meets nothing.
+    bool intersects(const Rect& o) const {
+        return !isEmpty() && !o.isEmpty() && minX() < o.maxX() && o.minX() < maxX() && minY() < o.maxY() &&
+               o.minY() < maxY();
+    }
+
     // Each of minX, minY, width and height within `tolerance`, inclusive.
     bool isApproximatelyEqual(const Rect& o, double tolerance) const {
         return std::abs(minX() - o.minX()) <= tolerance && std::abs(minY() - o.minY()) <= tolerance &&

@@ -1,0 +1,29 @@
+#pragma once
+// Maximising a group and returning it to the frame it had before.
+#include <optional>
+
+#include "Geometry.h"
+
+namespace corvane {
+
+// The frame a group goes to, and the frame a later restore brings back (none once restored).
+struct GroupZoomTransition {
+    Rect targetFrame;
+    std::optional<Rect> nextRestoreFrame;
+    friend bool operator==(const GroupZoomTransition&, const GroupZoomTransition&) = default;
+};
+
+namespace GroupZoomPolicy {
+
+// The visible frame below a band of `reservedHeight` left for the tab strip; never under 180 high.
+Rect maximizedContentFrame(const Rect& visibleFrame, double reservedHeight);
+
+// Zooms in, remembering the current frame, or back out to the remembered one.
+GroupZoomTransition toggle(const Rect& currentFrame, const Rect& maximizedFrame, const std::optional<Rect>& restoreFrame);
+
+// A move keeps the size and whatever the group would be restored to.
+GroupZoomTransition move(const Rect& currentFrame, Point to, const std::optional<Rect>& restoreFrame);
+
+}  // namespace GroupZoomPolicy
+
+}  // namespace corvane

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/GroupFrameSyncPolicy.h"
+#include "core/GroupJoinFrameProtection.h"
+#include "core/GroupScreenFitPolicy.h"
+#include "core/GroupZoomPolicy.h"
+#include "core/GroupZoomResizeGesture.h"
+
+using namespace corvane;
+
+namespace {
+
+const Rect group{100, 100, 800, 600};
+
+GroupFrameSyncAction adopt(Rect frame) { return {GroupFrameSyncKind::adoptObservedFrame, frame}; }
+const GroupFrameSyncAction none{};
+const GroupFrameSyncAction hold{GroupFrameSyncKind::holdProgrammaticFrame};
+
+}  // namespace
+
+TEST(GroupFrameSyncPolicy, Action) {
+    struct Case {
+        const char* name;
+        Rect observed;
+        std::optional<Rect> pendingFrame;
+        std::optional<Size> pendingSize;
+        GroupFrameSyncAction expected;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"unchanged", group, {}, {}, none},
+             {"moved", {150, 120, 800, 600}, {}, {}, adopt({150, 120, 800, 600})},
+             {"resized", {100, 100, 900, 700}, {}, {}, adopt({100, 100, 900, 700})},
+             {"joining window holds the protected group frame", {130, 140, 500, 400}, group, {}, hold},
+             {"protection for another frame no longer holds", {130, 140, 500, 400}, Rect{0, 0, 800, 600}, {},
+              adopt({130, 140, 500, 400})},
+             {"stale size: only the move is taken", {150, 120, 700, 600}, {}, Size{800, 600}, adopt({150, 120, 800, 600})},
+             {"stale size without a move", {100, 100, 700, 600}, {}, Size{800, 600}, none},
+             {"stale height alone", {150, 120, 800, 602}, {}, Size{800, 600}, adopt({150, 120, 800, 600})},
+             {"requested size reached within 1", {100, 100, 901, 699}, {}, Size{900, 700}, adopt({100, 100, 901, 699})},
+             {"1.5 off the requested size is stale", {150, 120, 801.5, 600}, {}, Size{800, 600},
+              adopt({150, 120, 800, 600})},
+         }) {
+        auto action = GroupFrameSyncPolicy::action(group, c.observed, c.pendingFrame, c.pendingSize);
+        EXPECT_EQ(action, c.expected) << c.name << ": got kind " << static_cast<int>(action.kind) << ' ' << action.frame;
+    }
+}
+
+TEST(GroupJoinFrameProtection, EndsOnlyWhenTheLatestFrameIsReachedExactly) {
+    const Rect first{0, 0, 800, 600}, latest{10, 20, 900, 700};
+    GroupJoinFrameProtection<std::string> protection;
+    protection.begin("g", first);
+    EXPECT_EQ(protection.targetFrame("g"), first);
+    EXPECT_EQ(protection.targetFrame("other"), std::nullopt);
+
+    protection.begin("g", latest);
+    EXPECT_EQ(protection.targetFrame("g"), latest);
+    EXPECT_FALSE(protection.endIfReached("g", first));
+    EXPECT_FALSE(protection.endIfReached("g", {10.5, 20, 900, 700}));
+    EXPECT_FALSE(protection.endIfReached("other", latest));
+    EXPECT_EQ(protection.frames.size(), 1u);
+
+    EXPECT_TRUE(protection.endIfReached("g", latest));
+    EXPECT_EQ(protection.targetFrame("g"), std::nullopt);
+    EXPECT_FALSE(protection.endIfReached("g", latest));
+
+    protection.begin("g", first);
+    protection.end("g");
+    EXPECT_TRUE(protection.frames.empty());
+}
+
+TEST(GroupZoomPolicy, MaximizedContentFrameLeavesTheStripBandAndKeeps180) {
+    struct Case { Rect visible; double reserved; Rect expected; };
+    for (const auto& c : std::vector<Case>{
+             {{0, 0, 1440, 900}, 43, {0, 43, 1440, 857}},
+             {{0, 30, 1440, 870}, 43, {0, 73, 1440, 827}},
+             {{1440, 0, 1920, 1080}, 0, {1440, 0, 1920, 1080}},
+             {{0, 0, 1440, 200}, 43, {0, 43, 1440, 180}},
+         })
+        EXPECT_EQ(GroupZoomPolicy::maximizedContentFrame(c.visible, c.reserved), c.expected) << c.visible;
+}
+
+TEST(GroupZoomPolicy, ZoomingInAndOutReturnsTheExactFrame) {
+    const Rect current{123.5, 77.25, 640, 480};
+    const Rect maximized = GroupZoomPolicy::maximizedContentFrame({0, 30, 1440, 870}, 43);
+
+    const auto in = GroupZoomPolicy::toggle(current, maximized, std::nullopt);
+    EXPECT_EQ(in.targetFrame, maximized);
+    EXPECT_EQ(in.nextRestoreFrame, current);
+
+    const auto out = GroupZoomPolicy::toggle(in.targetFrame, maximized, in.nextRestoreFrame);
+    EXPECT_EQ(out.targetFrame, current);
+    EXPECT_EQ(out.nextRestoreFrame, std::nullopt);
+}
+
+TEST(GroupZoomPolicy, MoveKeepsSizeAndRestoreFrame) {
+    const Rect current{10, 20, 300, 200}, restore{5, 5, 640, 480};
+    EXPECT_EQ(GroupZoomPolicy::move(current, {50, 60}, restore), (GroupZoomTransition{{50, 60, 300, 200}, restore}));
+    EXPECT_EQ(GroupZoomPolicy::move(current, {-40, 0}, std::nullopt), (GroupZoomTransition{{-40, 0, 300, 200}, std::nullopt}));
+}
+
+TEST(GroupZoomResizeGesture, ShortPressTogglesLongDragResizes) {
+    using Action = GroupZoomResizeGesture::Action;
+    using Kind = GroupZoomResizeGesture::Kind;
+    struct Step { Size translation; bool ended; Action expected; };
+    const std::vector<Step> steps{
+        // a press that drifts 5 points toggles zoom
+        {{3, 2}, false, {}},
+        {{5, -5}, false, {}},
+        {{5, 5}, true, {Kind::toggleZoom}},
+        // reaching 6 points resizes for the rest of the drag, even back near the start
+        {{0, -6}, false, {Kind::resize, {0, -6}, false}},
+        {{2, 1}, false, {Kind::resize, {2, 1}, false}},
+        {{2, 1}, true, {Kind::resize, {2, 1}, true}},
+        // the next press starts afresh
+        {{1, 1}, true, {Kind::toggleZoom}},
+        {{-6, 0}, true, {Kind::resize, {-6, 0}, true}},
+    };
+    GroupZoomResizeGesture gesture;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const auto action = gesture.update(steps[i].translation, steps[i].ended);
+        EXPECT_EQ(action, steps[i].expected) << "step " << i << ": got kind " << static_cast<int>(action.kind);
+        EXPECT_EQ(gesture.isDragging, !steps[i].ended && action.kind == Kind::resize) << "step " << i;
+    }
+}
+
+TEST(GroupScreenFitPolicy, FittedOrigin) {
+    const Rect visible{0, 30, 1440, 870};
+    struct Case { const char* name; Rect group; Size member; Point expected; };
+    for (const auto& c : std::vector<Case>{
+             {"fits", {100, 100, 800, 600}, {800, 600}, {100, 100}},
+             {"fits exactly at the far edges", {640, 300, 800, 600}, {800, 600}, {640, 300}},
+             {"too wide", {1000, 100, 300, 600}, {600, 600}, {840, 100}},
+             {"wider than the visible frame", {1000, 100, 300, 600}, {2000, 600}, {0, 100}},
+             {"too tall", {100, 500, 800, 300}, {800, 500}, {100, 400}},
+             {"taller than the visible frame", {100, 500, 800, 300}, {800, 1000}, {100, 30}},
+         })
+        EXPECT_EQ(GroupScreenFitPolicy::fittedOrigin(c.group, c.member, visible), c.expected) << c.name;
+}
