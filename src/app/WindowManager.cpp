@@ -22,8 +22,8 @@ std::string executablePath() {
 }
 }  // namespace
 
-WindowManager::WindowManager(Platform platform, QObject* parent)
-    : QObject(parent), platform_(std::move(platform)), tasks_(platform_.scheduler) {
+WindowManager::WindowManager(Platform platform, TabStripController* tabStrips, QObject* parent)
+    : QObject(parent), platform_(std::move(platform)), tabStrips_(tabStrips), tasks_(platform_.scheduler) {
     startUp();
 }
 
@@ -44,6 +44,7 @@ void WindowManager::startUp() {
     });
 
     installShortcuts();
+    installTabStripCallbacks();
 
     platform_.workspace.setEventHandlers(DesktopEvents{
         .trustMayHaveChanged = [this] { tasks_.nextTurn([this] { permissionDidChange(); }); },
@@ -79,6 +80,7 @@ void WindowManager::startUp() {
 
 void WindowManager::teardown() {
     platform_.workspace.setEventHandlers({});
+    if (tabStrips_) tabStrips_->setCallbacks({});
     tasks_.cancelAll();
 }
 

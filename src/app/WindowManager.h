@@ -14,8 +14,12 @@
 #include <vector>
 
 #include "AccessibilityWindow.h"
+#include "TabStripController.h"
 #include "WindowCorvane.h"
 #include "core/ApplicationPriority.h"
+#include "core/GroupJoinFrameProtection.h"
+#include "core/GroupLayout.h"
+#include "core/GroupShortcutAction.h"
 #include "core/GroupRestorationState.h"
 #include "core/RecentWindowOrder.h"
 #include "core/SavedCorvane.h"
@@ -34,7 +38,8 @@ class WindowManager : public QObject {
     Q_OBJECT
 
 public:
-    explicit WindowManager(Platform platform, QObject* parent = nullptr);
+    // Without strips (the window listing), nothing is drawn; the manager behaves the same.
+    explicit WindowManager(Platform platform, TabStripController* tabStrips = nullptr, QObject* parent = nullptr);
     ~WindowManager() override;
 
     // Observable state.
@@ -96,8 +101,28 @@ public:
     void moveApplicationPriority(const std::set<int>& fromOffsets, int toOffset);
     std::vector<WindowRef> sortedByApplicationPriority(std::vector<WindowRef> windows) const;
 
-    // Bring a group's member to the front.
+    // Activation, focus tracking and keyboard navigation between tabs and groups.
     void activate(const Uuid& groupID, const std::string& windowID, bool forceFullGroupRaise);
+    void activateWindowFromPreview(const std::string& windowID);
+    WindowRef resolvedLastFocusedWindow();
+    void navigateGroup(GroupShortcutAction action);
+    std::optional<Uuid> lastActiveGroupID() const { return lastActiveGroupID_; }
+
+    // Group frames: the strip's handles, zoom and screen-region layouts.
+    void moveGroup(const Uuid& groupID, Point origin);
+    void resizeGroup(const Uuid& groupID, Size translation, bool ended);
+    void toggleZoomGroup(const Uuid& groupID);
+    void layoutGroup(const Uuid& groupID, GroupLayout layout, const Rect& originalFrame, const Rect& visibleFrame);
+    void layoutUngroupedWindow(const WindowRef& window, GroupLayout layout, const Rect& originalFrame,
+                               const Rect& visibleFrame);
+    std::optional<Uuid> layoutGroupID(const AccessibilityWindow& window) const;
+    // Holds the group at `frame` while a window that just joined it settles there.
+    void expectGroupJoinFrame(const Rect& frame, const Uuid& groupID, const WindowRef& joining);
+
+    // Strip state: hidden by the visibility check, and hidden with a minimised group.
+    const std::set<Uuid>& autoHiddenGroupIDs() const { return autoHiddenGroupIDs_; }
+    const std::set<Uuid>& minimizedGroupIDs() const { return minimizedGroupIDs_; }
+    void restoreAutoHiddenTabStrips();
 
     // Writes one lifecycle line; the message is built only when it is written.
     void logLifecycle(const std::function<std::string()>& message);
@@ -133,14 +158,24 @@ private:
     void setTrusted(bool trusted);
     void setStatus(std::string status);
 
-    // Entry points that later features fill; each is called where its step belongs.
-    void reconcileClosedGroupWindows();
+    // Activation stages, focus tracking and the group sync pass.
+    void verifyActivation(const GroupRef& group, const WindowRef& window);
+    void reportActivationResult(const GroupRef& group, const WindowRef& window);
+    bool isActivationCurrent(const GroupRef& group, const WindowRef& window) const;
+    void orderGroupWindows(const WindowCorvane& group, const WindowRef& selected);
+    bool isGroupAboveOtherGroups(const WindowCorvane& group);
     void finishTabNavigation();
     void rememberFocusedExternalWindow();
     void syncFocusedGroupSelection();
     void syncExternallyChangedGroupFrames();
-    void refreshGroupWindowTitles();
+    void moveMembers(const WindowCorvane& group, const Rect& frame, const WindowRef& except = nullptr);
+    void fitGroupToScreen(const GroupRef& group);
     void syncTabStripVisibility();
+    void setSelectedMember(WindowCorvane& group, const std::string& windowID);
+
+    // Entry points that later features fill; each is called where its step belongs.
+    void reconcileClosedGroupWindows();
+    void refreshGroupWindowTitles();
     void restoreSavedGroupsIfPossible();
     void reconcileAutomaticGroupMembers();
     void refreshWindowBadges();
@@ -148,11 +183,13 @@ private:
     void recordApplicationUse(const RunningApplication& application);
     void captureGroupingUndo();
     void recordGroupingUndo();
-    void showTabStrip(const WindowCorvane& group);
+    void installTabStripCallbacks();
+    void showTabStrip(const GroupRef& group);
     void closeTabStrip(const WindowCorvane& group);
     void endGroupJoinProtection(const Uuid& groupID);
 
     Platform platform_;
+    TabStripController* tabStrips_;
     TaskScope tasks_;
     std::unique_ptr<LifecycleDiagnosticLogger> logger_;
 
@@ -173,9 +210,25 @@ private:
     bool didPromptForPermission_ = false;
     int restorationRetryTicks_ = 0;
     std::uint32_t tabNavigationModifiers_ = 0;
+    std::optional<Uuid> tabNavigationGroupID_;
+    std::optional<WindowIdentitySnapshot> lastFocusedWindowIdentity_;
+    std::set<Uuid> autoHiddenGroupIDs_;
+    std::set<Uuid> minimizedGroupIDs_;
+
     std::unordered_map<std::string, Size> pendingWindowSizes_;
+    // Frames written by `move` that the desktop has not reported yet: on X a write takes effect
+    // later, and until it does a read shows where the window was, not where the user put it.
+    struct UnsettledFrame {
+        Rect frame;
+        Seconds writtenAt;
+    };
+    std::unordered_map<std::string, UnsettledFrame> unsettledWindowFrames_;
     std::unordered_map<std::string, Uuid> pendingStagedWindowMoves_;
     std::unordered_map<std::string, Rect> windowLayoutRestoreFrames_;
+    std::unordered_map<Uuid, Rect> resizeStartFrames_;
+    std::unordered_map<Uuid, Rect> groupZoomRestoreFrames_;
+    GroupJoinFrameProtection<Uuid> groupJoinFrameProtection_;
+    std::unordered_map<Uuid, TaskId> pendingGroupJoinCleanup_;
 };
 
 }  // namespace corvane

@@ -165,7 +165,7 @@ void WindowManager::addGroup(const GroupRef& group, const std::string& event) {
     lastActiveGroupID_ = group->id;
     syncSavedGroup(group);
     refreshWindowBadges();
-    showTabStrip(*group);
+    showTabStrip(group);
 }
 
 bool WindowManager::updateGroup(const Uuid& groupID) {
@@ -244,6 +244,7 @@ bool WindowManager::updateGroup(const Uuid& groupID) {
     for (const auto& m : removed) move(m, detachedFrame(m, std::nullopt));
 
     emit groupsChanged();
+    showTabStrip(group);
     refreshWindowBadges();
     activate(group->id, group->selectedID, true);
     setStatus(L10n::text("Updated tab group with %@ windows", {std::to_string(group->windows.size())}));
@@ -268,6 +269,9 @@ void WindowManager::closeGroup(const Uuid& groupID, bool recordUndo) {
     if (recordUndo) captureGroupingUndo();
     logLifecycleGroup("close-group-action", *group);
     closeTabStrip(*group);
+    endGroupJoinProtection(groupID);
+    groupZoomRestoreFrames_.erase(groupID);
+    resizeStartFrames_.erase(groupID);
     if (auto pending = pendingTitlePersistence_.find(groupID); pending != pendingTitlePersistence_.end()) {
         tasks_.cancel(pending->second);
         pendingTitlePersistence_.erase(pending);

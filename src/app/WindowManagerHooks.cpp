@@ -5,12 +5,7 @@
 namespace corvane {
 
 void WindowManager::reconcileClosedGroupWindows() {}
-void WindowManager::finishTabNavigation() { tabNavigationModifiers_ = 0; }
-void WindowManager::rememberFocusedExternalWindow() {}
-void WindowManager::syncFocusedGroupSelection() {}
-void WindowManager::syncExternallyChangedGroupFrames() {}
 void WindowManager::refreshGroupWindowTitles() {}
-void WindowManager::syncTabStripVisibility() {}
 void WindowManager::restoreSavedGroupsIfPossible() {}
 void WindowManager::reconcileAutomaticGroupMembers() {}
 void WindowManager::refreshWindowBadges() {}
@@ -18,9 +13,5 @@ void WindowManager::installShortcuts() {}
 void WindowManager::recordApplicationUse(const RunningApplication&) {}
 void WindowManager::captureGroupingUndo() {}
 void WindowManager::recordGroupingUndo() {}
-void WindowManager::showTabStrip(const WindowCorvane&) {}
-void WindowManager::closeTabStrip(const WindowCorvane&) {}
-void WindowManager::endGroupJoinProtection(const Uuid&) {}
-void WindowManager::activate(const Uuid&, const std::string&, bool) {}
 
 }  // namespace corvane

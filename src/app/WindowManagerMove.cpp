@@ -16,10 +16,12 @@ bool WindowManager::move(const WindowRef& window, const Rect& frame) {
         window->frame = *current;
         if (current->isApproximatelyEqual(frame, frameTolerance)) {
             pendingWindowSizes_.erase(window->id);
+            unsettledWindowFrames_.erase(window->id);
             return true;
         }
     }
     pendingWindowSizes_[window->id] = frame.size;
+    unsettledWindowFrames_[window->id] = {frame, platform_.scheduler.now()};
     if (WindowMovePolicy::requiresSettledPositionBeforeSize(window->bundleIdentifier))
         return moveAfterPositionSettles(window, frame);
 

@@ -39,6 +39,7 @@ GroupRow::GroupRow(QWidget* parent) : QFrame(parent), name_(new QLabel), caption
     text->addWidget(name_);
     text->addWidget(caption_);
 
+    show_ = labelledButton(qtext(L10n::text("Show")));
     auto* rename = labelledButton(qtext(L10n::text("Rename group")));
     edit_ = labelledButton(qtext(L10n::text("Edit")));
     auto* trash = new QToolButton;
@@ -48,8 +49,10 @@ GroupRow::GroupRow(QWidget* parent) : QFrame(parent), name_(new QLabel), caption
 
     layout->addWidget(symbol);
     layout->addLayout(text, 1);
-    for (QWidget* w : {static_cast<QWidget*>(rename), static_cast<QWidget*>(edit_), static_cast<QWidget*>(trash)})
+    for (QWidget* w : {static_cast<QWidget*>(show_), static_cast<QWidget*>(rename), static_cast<QWidget*>(edit_),
+                       static_cast<QWidget*>(trash)})
         layout->addWidget(w);
+    connect(show_, &QPushButton::clicked, this, &GroupRow::showRequested);
     connect(rename, &QPushButton::clicked, this, &GroupRow::renameRequested);
     connect(edit_, &QPushButton::clicked, this, &GroupRow::editRequested);
     connect(trash, &QToolButton::clicked, this, &GroupRow::deleteRequested);
@@ -64,6 +67,7 @@ void GroupRow::setGroup(const GroupRef& group) {
     caption_->setText(hasWindows ? qtext(L10n::text("%@ windows", group->windows.size()))
                                  : qtext(L10n::text("Waiting for windows to reopen")));
     setAccessibleDescription(caption_->text());
+    show_->setEnabled(hasWindows);
     edit_->setEnabled(hasWindows);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // One entry of the group list: a live group, or the placeholder of a saved group whose windows
-// have not reopened yet. "Show" joins the actions when groups can be activated.
+// have not reopened yet.
 #include <QFrame>
 
 #include "app/WindowCorvane.h"
@@ -19,6 +19,7 @@ public:
     const GroupRef& group() const { return group_; }
 
 signals:
+    void showRequested();
     void renameRequested();
     void editRequested();
     void deleteRequested();
@@ -27,6 +28,7 @@ private:
     GroupRef group_;
     QLabel* name_;
     QLabel* caption_;
+    QPushButton* show_;
     QPushButton* edit_;
 };
 

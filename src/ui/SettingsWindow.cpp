@@ -20,6 +20,7 @@
 #include "UiText.h"
 #include "WindowListFilter.h"
 #include "WindowRow.h"
+#include "X11WindowHints.h"
 #include "app/WindowManager.h"
 
 namespace corvane {
@@ -146,6 +147,7 @@ SettingsWindow::SettingsWindow(WindowManager& manager, QWidget* parent) : QWidge
     connect(&manager_, &WindowManager::statusChanged, this, [this] { status_->setText(qtext(manager_.status())); });
     status_->setText(qtext(manager_.status()));
     render();
+    markAsOwnWindow(*this);
 }
 
 void SettingsWindow::present() {
@@ -317,6 +319,9 @@ void SettingsWindow::renderGroups() {
                    auto* row = new GroupRow;
                    connect(row, &GroupRow::renameRequested, this, [this, row] { rename(row->group()); });
                    connect(row, &GroupRow::editRequested, this, [this, row] { beginEditing(row->group()); });
+                   connect(row, &GroupRow::showRequested, this, [this, row] {
+                       manager_.activate(row->group()->id, row->group()->selectedID, false);
+                   });
                    connect(row, &GroupRow::deleteRequested, this, [this, row] { remove(row->group()); });
                    return row;
                },

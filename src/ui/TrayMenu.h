@@ -1,6 +1,8 @@
 #pragma once
-// The tray icon's menu: the application entry's actions that work on this desktop.
+// The tray icon's menu: the application entry's actions that work on this desktop, and one item
+// per live group that brings it forward.
 #include <QMenu>
+#include <vector>
 
 namespace corvane {
 
@@ -14,6 +16,14 @@ public:
 
 signals:
     void settingsRequested();
+
+private:
+    void renderGroups();
+
+    WindowManager& manager_;
+    QAction* groupsStart_;
+    QAction* groupsEnd_;
+    std::vector<QAction*> groupActions_;
 };
 
 }  // namespace corvane

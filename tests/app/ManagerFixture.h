@@ -6,6 +6,7 @@
 #include <memory>
 #include <random>
 
+#include "RecordingTabStrips.h"
 #include "app/WindowManager.h"
 #include "core/L10n.h"
 #include "sim/SimulatedDesktop.h"
@@ -31,7 +32,7 @@ protected:
     }
 
     WindowManager& start() {
-        manager = std::make_unique<WindowManager>(desktop.platform(settings, folders));
+        manager = std::make_unique<WindowManager>(desktop.platform(settings, folders), &strips);
         return *manager;
     }
 
@@ -52,6 +53,7 @@ protected:
     SimulatedDesktop desktop{clock};
     MemorySettingsStore settings;
     AppFolders folders;
+    RecordingTabStrips strips;
     std::filesystem::path root;
     std::unique_ptr<WindowManager> manager;
 };

@@ -1,0 +1,50 @@
+#pragma once
+// The strips that float above groups, one per live group. The UI draws them; the manager drives
+// them through this interface, so every manager behaviour also runs without a screen. Frames are
+// X root pixels, like every frame the manager holds.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "WindowCorvane.h"
+#include "core/Geometry.h"
+#include "core/Uuid.h"
+
+namespace corvane {
+
+namespace TabStripGeometry {
+inline constexpr double height = 40;
+inline constexpr double gap = 3;  // between the strip's bottom edge and the group's top edge
+inline constexpr double minimumWidth = 280;
+}  // namespace TabStripGeometry
+
+// What the strips report; the controller adds the group id before it calls out.
+struct TabStripCallbacks {
+    std::function<void(const Uuid& groupID, const std::string& windowID)> onSelect;
+    // The user dragged the strip; the point is the group's new top-left origin.
+    std::function<void(const Uuid& groupID, Point origin)> onMoveGroup;
+};
+
+class TabStripController {
+public:
+    virtual ~TabStripController() = default;
+    virtual void setCallbacks(TabStripCallbacks callbacks) = 0;
+
+    // Creates the group's strip, or redraws the existing one (members, titles, selection) and
+    // shows it again.
+    virtual void show(const GroupRef& group) = 0;
+    virtual void updateFrame(const WindowCorvane& group) = 0;
+    // Marks the tab selected and brings the strip forward unless hidden.
+    virtual void select(const std::string& windowID, const Uuid& groupID) = 0;
+    virtual void hide(const Uuid& groupID) = 0;
+    virtual void unhide(const Uuid& groupID) = 0;
+    virtual void bringToFront(const Uuid& groupID) = 0;
+    virtual void close(const Uuid& groupID) = 0;
+    // The group whose visible strip is the on-screen window with this number.
+    virtual std::optional<Uuid> visibleGroupID(std::uint32_t windowNumber) const = 0;
+    // The visible strip's frame in root pixels.
+    virtual std::optional<Rect> visibleFrame(const Uuid& groupID) const = 0;
+};
+
+}  // namespace corvane

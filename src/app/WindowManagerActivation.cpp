@@ -1,0 +1,280 @@
+// Showing a group's member: move the members to the group frame, raise the others behind it,
+// focus it, then check twice that the desktop really did. Also the focus tracking that follows
+// the user into a group, and keyboard navigation between tabs and groups.
+#include <algorithm>
+
+#include "WindowManager.h"
+#include "core/GroupActivation.h"
+#include "core/GroupNavigation.h"
+#include "core/L10n.h"
+#include "core/WindowFocusPolicy.h"
+#include "core/WindowRaisePolicy.h"
+#include "platform/Input.h"
+
+namespace corvane {
+
+namespace {
+constexpr Seconds activationCheckDelay{0.12};
+// Without a recorded shortcut a tab cycle is held by the default Control + Alt.
+constexpr std::uint32_t defaultTabCycleModifiers = ModifierFlag::control | ModifierFlag::alt;
+
+WindowRef member(const WindowCorvane& group, const std::string& windowID) {
+    auto it = std::find_if(group.windows.begin(), group.windows.end(), [&](const WindowRef& w) { return w->id == windowID; });
+    return it == group.windows.end() ? nullptr : *it;
+}
+
+std::vector<std::string> memberIDs(const WindowCorvane& group) {
+    std::vector<std::string> ids;
+    for (const auto& w : group.windows) ids.push_back(w->id);
+    return ids;
+}
+}  // namespace
+
+void WindowManager::activate(const Uuid& groupID, const std::string& windowID, bool forceFullGroupRaise) {
+    auto group = liveGroup(groupID);
+    if (!group) {
+        logLifecycle([&] { return "activate-missing-group group=" + groupID.toString() + " target=" + windowID; });
+        return;
+    }
+    auto window = member(*group, windowID);
+    if (!window) {
+        logLifecycle([&] { return "activate-missing-window group=" + groupID.toString() + " target=" + windowID; });
+        return;
+    }
+    logLifecycle([&] {
+        return "activate-start group=" + groupID.toString() + " target=" + windowID +
+               " members=" + std::to_string(group->windows.size());
+    });
+
+    const bool wasActive = lastActiveGroupID_ == groupID;
+    lastActiveGroupID_ = groupID;
+    minimizedGroupIDs_.erase(groupID);
+    autoHiddenGroupIDs_.erase(groupID);
+    if (tabStrips_) tabStrips_->unhide(groupID);
+    setSelectedMember(*group, windowID);
+
+    const bool fullRaise =
+        WindowRaisePolicy::requiresFullGroupRaise(wasActive, isGroupAboveOtherGroups(*group), forceFullGroupRaise);
+    const Rect frame = group->frame;
+    auto failed = GroupActivation::perform<WindowRef>(
+        group->windows, [&](const WindowRef& w) { return move(w, frame); },
+        [&] {
+            if (fullRaise) orderGroupWindows(*group, window);
+            focusAndRaise(window);
+        });
+    if (!failed.empty()) {
+        logLifecycle([&] {
+            return "activate-move-failed-continuing group=" + groupID.toString() + " target=" + windowID +
+                   " failed=" + joinedIDs(failed);
+        });
+    }
+
+    if (tabStrips_) tabStrips_->select(windowID, groupID);
+    syncSavedGroup(group);
+    logLifecycle([&] {
+        return "activate-dispatched group=" + groupID.toString() + " target=" + windowID +
+               " fullRaise=" + (fullRaise ? "true" : "false");
+    });
+    setStatus(L10n::text("Opening %@", {window->title}));
+
+    tasks_.after(activationCheckDelay, [this, weakGroup = std::weak_ptr<WindowCorvane>(group),
+                                        weakWindow = std::weak_ptr<AccessibilityWindow>(window)] {
+        auto group = weakGroup.lock();
+        auto window = weakWindow.lock();
+        if (group && window && isActivationCurrent(group, window)) verifyActivation(group, window);
+    });
+}
+
+bool WindowManager::isActivationCurrent(const GroupRef& group, const WindowRef& window) const {
+    return group->selectedID == window->id && std::find(groups_.begin(), groups_.end(), group) != groups_.end();
+}
+
+void WindowManager::verifyActivation(const GroupRef& group, const WindowRef& window) {
+    if (isGroupAboveOtherGroups(*group)) {
+        if (platform_.windows.activeWindow() != window->element) focusAndRaise(window);
+    } else {
+        orderGroupWindows(*group, window);
+        focusAndRaise(window);
+    }
+    move(window, group->frame);
+    fitGroupToScreen(group);
+    if (tabStrips_) tabStrips_->bringToFront(group->id);
+
+    tasks_.after(activationCheckDelay, [this, weakGroup = std::weak_ptr<WindowCorvane>(group),
+                                        weakWindow = std::weak_ptr<AccessibilityWindow>(window)] {
+        auto group = weakGroup.lock();
+        auto window = weakWindow.lock();
+        if (group && window && isActivationCurrent(group, window)) reportActivationResult(group, window);
+    });
+}
+
+void WindowManager::reportActivationResult(const GroupRef& group, const WindowRef& window) {
+    const auto frontmost = platform_.workspace.frontmostApplication();
+    const bool focused = platform_.windows.activeWindow() == window->element;
+    const bool success = WindowFocusPolicy::activationSucceeded(window->pid, frontmost, focused);
+    setStatus(success ? L10n::text("Showing %@", {window->title})
+                      : L10n::text("Could not show %@. The window did not become active.", {window->title}));
+    logLifecycle([&] {
+        return "activate-result group=" + group->id.toString() + " target=" + window->id +
+               " success=" + (success ? "true" : "false") + " frontmost=" + (frontmost ? std::to_string(*frontmost) : "nil") +
+               " focused=" + (focused ? "true" : "false");
+    });
+}
+
+void WindowManager::orderGroupWindows(const WindowCorvane& group, const WindowRef& selected) {
+    const auto order = currentWindowZOrder();
+    std::vector<WindowRef> others;
+    for (const auto& w : group.windows)
+        if (w->id != selected->id) others.push_back(w);
+    if (!order.empty()) {
+        // Back-most first; a member off screen or without a number counts as furthest back.
+        auto depth = [&](const WindowRef& w) {
+            if (!w->windowNumber) return int(order.size());
+            auto found = order.find(*w->windowNumber);
+            return found == order.end() ? int(order.size()) : found->second;
+        };
+        std::stable_sort(others.begin(), others.end(), [&](const WindowRef& a, const WindowRef& b) { return depth(a) > depth(b); });
+    }
+    for (const auto& w : others) platform_.windows.raise(w->element);
+}
+
+bool WindowManager::isGroupAboveOtherGroups(const WindowCorvane& group) {
+    const auto order = currentWindowZOrder();
+    auto indices = [&](const WindowCorvane& g) {
+        std::vector<int> found;
+        for (const auto& w : g.windows)
+            if (w->windowNumber)
+                if (auto it = order.find(*w->windowNumber); it != order.end()) found.push_back(it->second);
+        return found;
+    };
+    const auto own = indices(group);
+    if (own.empty()) return false;
+    const int deepestOwn = *std::max_element(own.begin(), own.end());
+    for (const auto& other : groups_) {
+        if (other.get() == &group) continue;
+        for (int index : indices(*other))
+            if (index < deepestOwn) return false;
+    }
+    return true;
+}
+
+void WindowManager::activateWindowFromPreview(const std::string& windowID) {
+    auto it = std::find_if(windows_.begin(), windows_.end(), [&](const WindowRef& w) { return w->id == windowID; });
+    if (it == windows_.end()) return;
+    const auto window = *it;
+    const auto key = windowMembershipKey(*window);
+    for (const auto& g : groups_)
+        for (const auto& m : g->windows)
+            if (windowMembershipKey(*m) == key) return activate(g->id, m->id, true);
+    focusAndRaise(window);
+    setStatus(L10n::text("Showing %@", {window->title}));
+}
+
+void WindowManager::setSelectedMember(WindowCorvane& group, const std::string& windowID) {
+    if (group.selectedID == windowID) return;
+    group.selectedID = windowID;
+    emit groupsChanged();
+}
+
+void WindowManager::syncFocusedGroupSelection() {
+    if (!trusted_) return;
+    auto focused = focusedWindow();
+    if (!focused) return;
+    auto it = std::find_if(groups_.begin(), groups_.end(), [&](const GroupRef& g) { return member(*g, focused->id) != nullptr; });
+    if (it == groups_.end()) return;
+    const auto group = *it;
+    const auto window = member(*group, focused->id);
+    if (lastActiveGroupID_ != group->id) {
+        lastActiveGroupID_ = group->id;
+        orderGroupWindows(*group, window);
+        focusAndRaise(window);
+    }
+    if (group->selectedID != window->id) {
+        setSelectedMember(*group, window->id);
+        if (tabStrips_) tabStrips_->select(window->id, group->id);
+        syncSavedGroup(group);
+    }
+}
+
+void WindowManager::rememberFocusedExternalWindow() {
+    auto focused = focusedWindow();
+    if (!focused) return;
+    const bool changed = !lastFocusedWindowIdentity_ || lastFocusedWindowIdentity_->id != focused->id;
+    lastFocusedWindowIdentity_ = WindowIdentitySnapshot{focused->id, focused->bundleIdentifier, focused->title, focused->frame};
+    if (!changed) return;
+    std::vector<std::string> liveIDs;
+    liveIDs.reserve(windows_.size());
+    for (const auto& w : windows_) liveIDs.push_back(w->id);
+    recentWindowOrder_.record(focused->id, liveIDs);
+    if (!recentWindowOrder_.isEnabled) return;
+    setWindows(sortedByApplicationPriority(windows_));
+    for (const auto& g : groups_)
+        if (member(*g, focused->id)) {
+            syncSavedGroup(g);
+            break;
+        }
+}
+
+WindowRef WindowManager::resolvedLastFocusedWindow() {
+    if (!lastFocusedWindowIdentity_) return nullptr;
+    std::vector<WindowIdentitySnapshot> current;
+    current.reserve(windows_.size());
+    for (const auto& w : windows_) current.push_back({w->id, w->bundleIdentifier, w->title, w->frame});
+    const auto ids = WindowIdentityMatcher::remapIDs({*lastFocusedWindowIdentity_}, current);
+    if (ids.empty()) return nullptr;
+    auto it = std::find_if(windows_.begin(), windows_.end(), [&](const WindowRef& w) { return w->id == *ids.begin(); });
+    return it == windows_.end() ? nullptr : *it;
+}
+
+void WindowManager::finishTabNavigation() {
+    if (!recentWindowOrder_.isNavigating) return;
+    rememberFocusedExternalWindow();
+    recentWindowOrder_.endNavigation();
+    tabNavigationModifiers_ = 0;
+    tabNavigationGroupID_.reset();
+    setWindows(sortedByApplicationPriority(windows_));
+    for (const auto& g : groups_) syncSavedGroup(g);
+}
+
+void WindowManager::navigateGroup(GroupShortcutAction action) {
+    const bool tabStep = action == GroupShortcutAction::previousTab || action == GroupShortcutAction::nextTab;
+    if (!tabStep) finishTabNavigation();
+
+    auto focused = focusedWindow();
+    GroupRef current = focused ? group(*focused) : nullptr;
+    if (!current && lastActiveGroupID_) current = liveGroup(*lastActiveGroupID_);
+
+    if (action == GroupShortcutAction::previousGroup || action == GroupShortcutAction::nextGroup) {
+        std::vector<Uuid> ids;
+        for (const auto& g : groups_) ids.push_back(g->id);
+        auto destination = GroupNavigation::destination<Uuid>(ids, current ? std::optional(current->id) : std::nullopt,
+                                                              action == GroupShortcutAction::nextGroup);
+        if (!destination) return;
+        if (auto target = liveGroup(*destination)) activate(target->id, target->selectedID, false);
+        return;
+    }
+    if (!current) return;
+
+    if (tabNavigationGroupID_ != current->id) finishTabNavigation();
+    const bool cycleOpen = recentWindowOrder_.isNavigating;
+    if (tabStep && recentWindowOrder_.isEnabled) {
+        tabNavigationModifiers_ = defaultTabCycleModifiers;
+        tabNavigationGroupID_ = current->id;
+        recentWindowOrder_.beginNavigation();
+    }
+
+    std::string currentMember = current->selectedID;
+    if (!cycleOpen && focused)
+        for (const auto& m : current->windows)
+            if (windowMembershipKey(*m) == windowMembershipKey(*focused)) currentMember = m->id;
+
+    const auto ids = memberIDs(*current);
+    std::optional<std::string> destination;
+    if (tabStep)
+        destination = GroupNavigation::destination<std::string>(ids, currentMember, action == GroupShortcutAction::nextTab);
+    else if (auto number = tabNumber(action))
+        destination = GroupNavigation::tab(ids, *number);
+    if (destination) activate(current->id, *destination, false);
+}
+
+}  // namespace corvane

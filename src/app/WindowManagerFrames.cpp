@@ -1,0 +1,234 @@
+// Keeping a group's members on one frame: following the front window when the user moves or
+// resizes it, the strip's move, resize and zoom, screen-region layouts, and the short protection
+// while a joining window settles.
+#include <algorithm>
+#include <cmath>
+
+#include "WindowManager.h"
+#include "core/GroupFrameSyncPolicy.h"
+#include "core/GroupLayoutPolicy.h"
+#include "core/GroupScreenFitPolicy.h"
+#include "core/GroupZoomPolicy.h"
+#include "core/L10n.h"
+
+namespace corvane {
+
+namespace {
+constexpr double frameTolerance = 1;
+constexpr double stripReservedHeight = 43;
+constexpr double minimumResizeWidth = 320;
+constexpr double minimumResizeHeight = 180;
+constexpr Seconds joinCheckDelay{3.0};
+// How long a written frame may stay unreported before the read is believed again.
+constexpr Seconds unsettledFrameLifetime{1.0};
+
+std::string integerText(double value) { return std::to_string(static_cast<long long>(std::trunc(value))); }
+}  // namespace
+
+void WindowManager::moveMembers(const WindowCorvane& group, const Rect& frame, const WindowRef& except) {
+    for (const auto& w : group.windows)
+        if (w != except) move(w, frame);
+}
+
+void WindowManager::syncExternallyChangedGroupFrames() {
+    if (!trusted_) return;
+    std::set<std::string> memberIDs;
+    for (const auto& g : groups_)
+        for (const auto& w : g->windows) memberIDs.insert(w->id);
+    std::erase_if(pendingWindowSizes_, [&](const auto& entry) { return !memberIDs.contains(entry.first); });
+    const Seconds now = platform_.scheduler.now();
+    std::erase_if(unsettledWindowFrames_, [&](const auto& entry) {
+        return !memberIDs.contains(entry.first) || now - entry.second.writtenAt > unsettledFrameLifetime;
+    });
+
+    for (const auto& group : groups_) {
+        if (resizeStartFrames_.contains(group->id)) continue;
+        auto selected = std::find_if(group->windows.begin(), group->windows.end(),
+                                     [&](const WindowRef& w) { return w->id == group->selectedID; });
+        if (selected == group->windows.end()) continue;
+        const WindowRef window = *selected;
+        const auto read = platform_.windows.frame(window->element);
+        if (!read) continue;
+
+        if (auto unsettled = unsettledWindowFrames_.find(window->id); unsettled != unsettledWindowFrames_.end()) {
+            // Our own write is still on its way; what the read shows is not the user's doing. Only
+            // the position tells: a size the window refuses is the pending-size rule's business.
+            const Point written = unsettled->second.frame.origin;
+            if (std::abs(read->minX() - written.x) > frameTolerance || std::abs(read->minY() - written.y) > frameTolerance)
+                continue;
+            unsettledWindowFrames_.erase(unsettled);
+        }
+
+        Rect observed = read->isApproximatelyEqual(group->frame, frameTolerance) ? group->frame : *read;
+        if (auto pending = pendingWindowSizes_.find(window->id); pending != pendingWindowSizes_.end() &&
+                                                                  std::abs(read->width() - pending->second.width) <= frameTolerance &&
+                                                                  std::abs(read->height() - pending->second.height) <= frameTolerance)
+            pendingWindowSizes_.erase(pending);
+        auto pendingSize = pendingWindowSizes_.find(window->id);
+        const auto action = GroupFrameSyncPolicy::action(
+            group->frame, observed, groupJoinFrameProtection_.targetFrame(group->id),
+            pendingSize == pendingWindowSizes_.end() ? std::nullopt : std::optional<Size>(pendingSize->second));
+        if (action.kind != GroupFrameSyncKind::adoptObservedFrame) continue;
+
+        group->frame = action.frame;
+        window->frame = *read;
+        moveMembers(*group, action.frame, window);
+        if (tabStrips_) tabStrips_->updateFrame(*group);
+        syncSavedGroup(group);
+        setStatus(L10n::text("Synchronized resized window across tab group"));
+    }
+}
+
+void WindowManager::fitGroupToScreen(const GroupRef& group) {
+    Size largest = group->frame.size;
+    for (const auto& w : group->windows) {
+        auto f = platform_.windows.frame(w->element);
+        if (!f) continue;
+        largest = {std::max(largest.width, f->width()), std::max(largest.height, f->height())};
+    }
+    if (largest == group->frame.size) return;
+    auto where = screen({group->frame.midX(), group->frame.midY()});
+    if (!where) return;
+    const Point origin = GroupScreenFitPolicy::fittedOrigin(group->frame, largest, axVisibleFrame(*where));
+    if (origin == group->frame.origin) return;
+    group->frame.origin = origin;
+    moveMembers(*group, group->frame);
+    if (tabStrips_) tabStrips_->updateFrame(*group);
+    syncSavedGroup(group);
+}
+
+void WindowManager::expectGroupJoinFrame(const Rect& frame, const Uuid& groupID, const WindowRef& joining) {
+    groupJoinFrameProtection_.begin(groupID, frame);
+    if (auto pending = pendingGroupJoinCleanup_.find(groupID); pending != pendingGroupJoinCleanup_.end()) {
+        tasks_.cancel(pending->second);
+        pendingGroupJoinCleanup_.erase(pending);
+    }
+    pendingGroupJoinCleanup_[groupID] =
+        tasks_.after(joinCheckDelay, [this, groupID, frame, weak = std::weak_ptr<AccessibilityWindow>(joining)] {
+            auto window = weak.lock();
+            if (!window || groupJoinFrameProtection_.targetFrame(groupID) != frame) return;
+            pendingGroupJoinCleanup_.erase(groupID);
+            auto read = platform_.windows.frame(window->element);
+            if (!read) return;
+            const Rect observed = read->isApproximatelyEqual(frame, frameTolerance) ? frame : *read;
+            if (groupJoinFrameProtection_.endIfReached(groupID, observed)) return;
+            setStatus(L10n::text("Could not resize %@ to the tab group size; the group size was preserved", {window->appName}));
+        });
+}
+
+void WindowManager::endGroupJoinProtection(const Uuid& groupID) {
+    if (auto pending = pendingGroupJoinCleanup_.find(groupID); pending != pendingGroupJoinCleanup_.end()) {
+        tasks_.cancel(pending->second);
+        pendingGroupJoinCleanup_.erase(pending);
+    }
+    groupJoinFrameProtection_.end(groupID);
+}
+
+void WindowManager::resizeGroup(const Uuid& groupID, Size translation, bool ended) {
+    auto group = liveGroup(groupID);
+    if (!group) return;
+    endGroupJoinProtection(groupID);
+    groupZoomRestoreFrames_.erase(groupID);
+    group->isZoomed = false;
+    const Rect start = resizeStartFrames_.try_emplace(groupID, group->frame).first->second;
+    const Rect frame{start.origin, {std::max(start.width() + translation.width, minimumResizeWidth),
+                                    std::max(start.height() + translation.height, minimumResizeHeight)}};
+    group->frame = frame;
+    moveMembers(*group, frame);
+    if (tabStrips_) tabStrips_->updateFrame(*group);
+    if (!ended) return;
+    resizeStartFrames_.erase(groupID);
+    syncSavedGroup(group);
+    setStatus(L10n::text("Resized tab group to %@ × %@", {integerText(frame.width()), integerText(frame.height())}));
+}
+
+void WindowManager::moveGroup(const Uuid& groupID, Point origin) {
+    auto group = liveGroup(groupID);
+    if (!group) return;
+    endGroupJoinProtection(groupID);
+    auto restore = groupZoomRestoreFrames_.find(groupID);
+    const auto transition = GroupZoomPolicy::move(
+        group->frame, origin, restore == groupZoomRestoreFrames_.end() ? std::nullopt : std::optional<Rect>(restore->second));
+    group->isZoomed = transition.nextRestoreFrame.has_value();
+    group->frame = transition.targetFrame;
+    moveMembers(*group, group->frame);
+    syncSavedGroup(group);
+    setStatus(L10n::text("Moved tab group"));
+}
+
+void WindowManager::toggleZoomGroup(const Uuid& groupID) {
+    auto group = liveGroup(groupID);
+    if (!group) return;
+    auto where = screen({group->frame.midX(), group->frame.midY()});
+    if (!where) {
+        auto all = platform_.screens.screens();
+        if (all.empty()) return;
+        where = all.front();
+    }
+    endGroupJoinProtection(groupID);
+    const Rect maximized = GroupZoomPolicy::maximizedContentFrame(axVisibleFrame(*where), stripReservedHeight);
+    auto restore = groupZoomRestoreFrames_.find(groupID);
+    const auto transition = GroupZoomPolicy::toggle(
+        group->frame, maximized,
+        restore == groupZoomRestoreFrames_.end() ? std::nullopt : std::optional<Rect>(restore->second));
+    if (transition.nextRestoreFrame)
+        groupZoomRestoreFrames_[groupID] = *transition.nextRestoreFrame;
+    else
+        groupZoomRestoreFrames_.erase(groupID);
+    group->isZoomed = transition.nextRestoreFrame.has_value();
+    group->frame = transition.targetFrame;
+    moveMembers(*group, group->frame);
+    if (tabStrips_) tabStrips_->updateFrame(*group);
+    syncSavedGroup(group);
+    setStatus(group->isZoomed ? L10n::text("Maximized tab group") : L10n::text("Restored tab group size"));
+}
+
+std::optional<Uuid> WindowManager::layoutGroupID(const AccessibilityWindow& window) const {
+    for (const auto& g : groups_)
+        for (const auto& m : g->windows)
+            if (m->id == window.id) return g->id;
+    return std::nullopt;
+}
+
+void WindowManager::layoutGroup(const Uuid& groupID, GroupLayout layout, const Rect& originalFrame, const Rect& visibleFrame) {
+    auto group = liveGroup(groupID);
+    if (!group) return;
+    endGroupJoinProtection(groupID);
+    auto restore = groupZoomRestoreFrames_.find(groupID);
+    const auto transition = GroupLayoutPolicy::transition(
+        layout, originalFrame, visibleFrame, stripReservedHeight,
+        restore == groupZoomRestoreFrames_.end() ? std::nullopt : std::optional<Rect>(restore->second));
+    if (transition.nextRestoreFrame)
+        groupZoomRestoreFrames_[groupID] = *transition.nextRestoreFrame;
+    else
+        groupZoomRestoreFrames_.erase(groupID);
+    group->isZoomed = transition.nextRestoreFrame.has_value();
+    group->frame = transition.targetFrame;
+    bool allMoved = true;
+    for (const auto& w : group->windows) allMoved = move(w, group->frame) && allMoved;
+    if (tabStrips_) tabStrips_->updateFrame(*group);
+    syncSavedGroup(group);
+    setStatus(allMoved ? L10n::text(title(layout))
+                       : L10n::text("Some windows could not apply the group layout"));
+}
+
+void WindowManager::layoutUngroupedWindow(const WindowRef& window, GroupLayout layout, const Rect& originalFrame,
+                                          const Rect& visibleFrame) {
+    if (!trusted_ || layoutGroupID(*window)) return;
+    if (std::none_of(windows_.begin(), windows_.end(), [&](const WindowRef& w) { return w->id == window->id; })) return;
+    auto restore = windowLayoutRestoreFrames_.find(window->id);
+    const auto transition = GroupLayoutPolicy::transition(
+        layout, originalFrame, visibleFrame, 0,
+        restore == windowLayoutRestoreFrames_.end() ? std::nullopt : std::optional<Rect>(restore->second));
+    if (!move(window, transition.targetFrame)) {
+        setStatus(L10n::text("Could not apply window layout"));
+        return;
+    }
+    if (transition.nextRestoreFrame)
+        windowLayoutRestoreFrames_[window->id] = *transition.nextRestoreFrame;
+    else
+        windowLayoutRestoreFrames_.erase(window->id);
+    setStatus(L10n::text("Window layout applied"));
+}
+
+}  // namespace corvane

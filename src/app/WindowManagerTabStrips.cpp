@@ -1,0 +1,66 @@
+// The strips above the groups: wiring their reports to group operations, and the 0.1 s check that
+// keeps a strip from floating over an ungrouped window the user is working in.
+#include <algorithm>
+
+#include "WindowManager.h"
+#include "core/TabStripVisibilityPolicy.h"
+
+namespace corvane {
+
+void WindowManager::installTabStripCallbacks() {
+    if (!tabStrips_) return;
+    tabStrips_->setCallbacks(TabStripCallbacks{
+        .onSelect =
+            [this](const Uuid& groupID, const std::string& windowID) {
+                logLifecycle([&] { return "tab-click group=" + groupID.toString() + " target=" + windowID; });
+                finishTabNavigation();
+                activate(groupID, windowID, false);
+            },
+        .onMoveGroup = [this](const Uuid& groupID, Point origin) { moveGroup(groupID, origin); },
+    });
+}
+
+void WindowManager::showTabStrip(const GroupRef& group) {
+    if (tabStrips_) tabStrips_->show(group);
+}
+
+void WindowManager::closeTabStrip(const WindowCorvane& group) {
+    autoHiddenGroupIDs_.erase(group.id);
+    minimizedGroupIDs_.erase(group.id);
+    if (tabStrips_) tabStrips_->close(group.id);
+}
+
+void WindowManager::syncTabStripVisibility() {
+    if (!trusted_) return;
+    auto& desktop = platform_.windows;
+    const auto focused = desktop.activeWindow();
+    const auto focusedFrame = focused ? desktop.frame(*focused) : std::nullopt;
+    if (!focusedFrame) {
+        restoreAutoHiddenTabStrips();
+        return;
+    }
+    const bool belongs = std::any_of(groups_.begin(), groups_.end(), [&](const GroupRef& g) {
+        return std::any_of(g->windows.begin(), g->windows.end(), [&](const WindowRef& w) { return w->element == *focused; });
+    });
+    auto isLive = [this](const Uuid& id) { return liveGroup(id) != nullptr; };
+    std::erase_if(autoHiddenGroupIDs_, [&](const Uuid& id) { return !isLive(id); });
+    std::erase_if(minimizedGroupIDs_, [&](const Uuid& id) { return !isLive(id); });
+
+    for (const auto& group : groups_) {
+        if (minimizedGroupIDs_.contains(group->id)) continue;
+        const Rect strip = TabStripVisibilityPolicy::frame(group->frame, TabStripGeometry::height, TabStripGeometry::gap);
+        if (TabStripVisibilityPolicy::shouldAutoHide(strip, *focusedFrame, belongs)) {
+            if (autoHiddenGroupIDs_.insert(group->id).second && tabStrips_) tabStrips_->hide(group->id);
+        } else if (autoHiddenGroupIDs_.erase(group->id) && tabStrips_) {
+            tabStrips_->unhide(group->id);
+        }
+    }
+}
+
+void WindowManager::restoreAutoHiddenTabStrips() {
+    for (const auto& id : autoHiddenGroupIDs_)
+        if (!minimizedGroupIDs_.contains(id) && tabStrips_) tabStrips_->unhide(id);
+    autoHiddenGroupIDs_.clear();
+}
+
+}  // namespace corvane

@@ -1,0 +1,69 @@
+#pragma once
+// Strips that draw nothing: they keep the state a real strip shows, so tests can ask what the
+// manager made of them, and they let a test act as the user clicking or dragging a strip.
+#include <map>
+#include <set>
+
+#include "app/TabStripController.h"
+
+namespace corvane::testing {
+
+class RecordingTabStrips final : public TabStripController {
+public:
+    struct Strip {
+        GroupRef group;
+        Rect groupFrame;
+        std::string selectedID;
+        bool hidden = false;
+        int broughtToFront = 0;
+    };
+
+    void setCallbacks(TabStripCallbacks callbacks) override { callbacks_ = std::move(callbacks); }
+    void show(const GroupRef& group) override {
+        auto& s = strips[group->id];
+        s.group = group;
+        s.groupFrame = group->frame;
+        s.selectedID = group->selectedID;
+        s.hidden = false;
+    }
+    void updateFrame(const WindowCorvane& group) override {
+        if (auto s = find(group.id)) s->groupFrame = group.frame;
+    }
+    void select(const std::string& windowID, const Uuid& groupID) override {
+        if (auto s = find(groupID)) {
+            s->selectedID = windowID;
+            if (!s->hidden) ++s->broughtToFront;
+        }
+    }
+    void hide(const Uuid& id) override {
+        if (auto s = find(id)) s->hidden = true;
+    }
+    void unhide(const Uuid& id) override {
+        if (auto s = find(id)) s->hidden = false;
+    }
+    void bringToFront(const Uuid& id) override {
+        if (auto s = find(id); s && !s->hidden) ++s->broughtToFront;
+    }
+    void close(const Uuid& id) override { strips.erase(id); }
+    std::optional<Uuid> visibleGroupID(std::uint32_t) const override { return std::nullopt; }
+    std::optional<Rect> visibleFrame(const Uuid& id) const override {
+        auto it = strips.find(id);
+        if (it == strips.end() || it->second.hidden) return std::nullopt;
+        return it->second.groupFrame;
+    }
+
+    // The user's acts on a strip.
+    void click(const Uuid& groupID, const std::string& windowID) { callbacks_.onSelect(groupID, windowID); }
+    void drag(const Uuid& groupID, Point origin) { callbacks_.onMoveGroup(groupID, origin); }
+
+    Strip* find(const Uuid& id) {
+        auto it = strips.find(id);
+        return it == strips.end() ? nullptr : &it->second;
+    }
+    std::map<Uuid, Strip> strips;
+
+private:
+    TabStripCallbacks callbacks_;
+};
+
+}  // namespace corvane::testing

@@ -1,0 +1,162 @@
+// Showing a group's member, following the user's focus into groups, and keyboard navigation.
+#include "ManagerFixture.h"
+
+using namespace corvane;
+using corvane::testing::ManagerFixture;
+
+namespace {
+
+class Activation : public ManagerFixture {
+protected:
+    std::int32_t editor = 0, viewer = 0;
+    WindowElement notes, todo, photo, spare;
+
+    void SetUp() override {
+        editor = app("Editor", "org.example.editor");
+        viewer = app("Viewer", "org.example.viewer");
+        notes = window(editor, "notes", {100, 100, 800, 600});
+        todo = window(editor, "todo", {150, 150, 800, 600});
+        photo = window(viewer, "photo", {900, 200, 600, 500});
+        spare = window(viewer, "spare", {950, 250, 600, 500});
+        start();
+    }
+    GroupRef makeGroup(std::initializer_list<WindowElement> members) {
+        std::vector<WindowRef> refs;
+        for (auto e : members) refs.push_back(listed(e));
+        manager->createGroup(refs);
+        clock.advance(Seconds(0.3));  // the activation checks
+        return manager->groups().back();
+    }
+    std::string id(WindowElement e) const { return listed(e)->id; }
+    WindowElement front() const { return desktop.stackingOrder().front(); }
+};
+
+TEST_F(Activation, ClickingATabShowsItsWindowWithTheOthersRightBehind) {
+    auto g = makeGroup({notes, todo});
+    ASSERT_EQ(desktop.activeWindow(), notes) << "the new group's front window is its selected member";
+    EXPECT_EQ(g->selectedID, id(notes));
+
+    strips.click(g->id, id(todo));
+    EXPECT_EQ(g->selectedID, id(todo));
+    EXPECT_EQ(strips.find(g->id)->selectedID, id(todo));
+    EXPECT_EQ(manager->status(), L10n::text("Opening %@", {"todo"}));
+    clock.advance(Seconds(0.25));
+    EXPECT_EQ(desktop.activeWindow(), todo);
+    auto order = desktop.stackingOrder();
+    EXPECT_EQ(std::vector(order.begin(), order.begin() + 2), (std::vector{todo, notes}));
+    EXPECT_EQ(manager->status(), L10n::text("Showing %@", {"todo"}));
+}
+
+TEST_F(Activation, TwoQuickClicksEndWithTheLastOne) {
+    auto g = makeGroup({notes, todo});
+    strips.click(g->id, id(todo));
+    clock.advance(Seconds(0.05));
+    strips.click(g->id, id(notes));
+    clock.advance(Seconds(0.5));
+    EXPECT_EQ(desktop.activeWindow(), notes);
+    EXPECT_EQ(g->selectedID, id(notes));
+    EXPECT_EQ(manager->status(), L10n::text("Showing %@", {"notes"}));
+}
+
+TEST_F(Activation, FullRaiseOnlyWhenTheGroupWasNotInFront) {
+    auto a = makeGroup({notes, todo});
+    auto b = makeGroup({photo, spare});
+
+    desktop.resetCallCounts();
+    strips.click(b->id, id(spare));  // b is the active group and above a: only the window is raised
+    EXPECT_EQ(desktop.calls().raise, 1);
+
+    desktop.resetCallCounts();
+    strips.click(a->id, id(todo));  // another group: its other member is raised first
+    EXPECT_EQ(desktop.calls().raise, 2);
+    clock.advance(Seconds(0.3));
+    auto order = desktop.stackingOrder();
+    EXPECT_EQ(std::vector(order.begin(), order.begin() + 2), (std::vector{todo, notes}));
+}
+
+TEST_F(Activation, ActivationThatDoesNotTakeIsReported) {
+    auto g = makeGroup({notes, todo});
+    strips.click(g->id, id(todo));
+    clock.advance(Seconds(0.13));
+    desktop.userActivate(photo);  // something else takes the focus after the second try
+    clock.advance(Seconds(0.12));
+    EXPECT_EQ(manager->status(), L10n::text("Could not show %@. The window did not become active.", {"todo"}));
+}
+
+TEST_F(Activation, MissingGroupOrMemberChangesNothing) {
+    auto g = makeGroup({notes, todo});
+    const auto status = manager->status();
+    manager->activate(Uuid::random(), id(notes), true);
+    manager->activate(g->id, id(photo), true);
+    EXPECT_EQ(g->selectedID, id(notes));
+    EXPECT_EQ(manager->status(), status);
+}
+
+TEST_F(Activation, ClickingIntoAMemberSelectsItsTabAndBringsItsGroupTogether) {
+    auto a = makeGroup({notes, todo});
+    auto b = makeGroup({photo, spare});
+    ASSERT_EQ(manager->lastActiveGroupID(), b->id);
+
+    desktop.userActivate(todo);
+    tick();
+    EXPECT_EQ(manager->lastActiveGroupID(), a->id);
+    EXPECT_EQ(a->selectedID, id(todo));
+    EXPECT_EQ(strips.find(a->id)->selectedID, id(todo));
+    auto order = desktop.stackingOrder();
+    EXPECT_EQ(std::vector(order.begin(), order.begin() + 2), (std::vector{todo, notes}));
+}
+
+TEST_F(Activation, ChoosingFromThePreview) {
+    auto g = makeGroup({notes, todo});
+    manager->activateWindowFromPreview(id(todo));
+    EXPECT_EQ(g->selectedID, id(todo));
+
+    manager->activateWindowFromPreview(id(photo));
+    EXPECT_EQ(desktop.activeWindow(), photo);
+    EXPECT_EQ(manager->status(), L10n::text("Showing %@", {"photo"}));
+}
+
+TEST_F(Activation, NavigatingGroupsAndTabs) {
+    auto a = makeGroup({notes, todo});
+    auto b = makeGroup({photo, spare});
+
+    manager->navigateGroup(GroupShortcutAction::nextGroup);  // from b, wraps around to a
+    EXPECT_EQ(manager->lastActiveGroupID(), a->id);
+    manager->navigateGroup(GroupShortcutAction::previousGroup);
+    EXPECT_EQ(manager->lastActiveGroupID(), b->id);
+    clock.advance(Seconds(0.3));
+
+    manager->navigateGroup(GroupShortcutAction::nextTab);
+    EXPECT_EQ(b->selectedID, id(spare));
+    manager->navigateGroup(GroupShortcutAction::tab5);  // only two tabs
+    EXPECT_EQ(b->selectedID, id(spare));
+    manager->navigateGroup(GroupShortcutAction::tab1);
+    EXPECT_EQ(b->selectedID, id(photo));
+}
+
+TEST_F(Activation, TabCycleKeepsTheTabsStillUntilTheModifiersAreReleased) {
+    settings.setValue(std::string(RecentWindowOrder::enabledKey), true);
+    manager.reset();
+    start();
+    auto g = makeGroup({notes, todo, spare});
+    const auto tabOrder = g->windows;
+    desktop.setModifierFlags(ModifierFlag::control | ModifierFlag::alt);
+
+    std::vector<std::string> visited;
+    for (int i = 0; i < 3; ++i) {
+        manager->navigateGroup(GroupShortcutAction::nextTab);
+        tick();
+        visited.push_back(g->selectedID);
+        EXPECT_EQ(g->windows, tabOrder) << "tabs do not jump while the cycle is open";
+    }
+    EXPECT_EQ(visited, (std::vector{tabOrder[1]->id, tabOrder[2]->id, tabOrder[0]->id}));
+
+    manager->navigateGroup(GroupShortcutAction::nextTab);
+    tick();
+    desktop.setModifierFlags(0);
+    tick();
+    EXPECT_EQ(g->windows.front()->id, tabOrder[1]->id) << "the window the cycle ended on is the most recent";
+    EXPECT_EQ(g->selectedID, tabOrder[1]->id);
+}
+
+}  // namespace

@@ -1,0 +1,190 @@
+// Members sharing one frame: following the front window, the strip's move, resize and zoom,
+// layouts, joins settling, and strips stepping aside for an ungrouped window in focus.
+#include "ManagerFixture.h"
+
+using namespace corvane;
+using corvane::testing::ManagerFixture;
+
+namespace {
+
+class Frames : public ManagerFixture {
+protected:
+    std::int32_t editor = 0, viewer = 0;
+    WindowElement notes, todo, photo;
+    GroupRef g;
+
+    void SetUp() override {
+        editor = app("Editor", "org.example.editor");
+        viewer = app("Viewer", "org.example.viewer");
+        notes = window(editor, "notes", {100, 143, 800, 600});
+        todo = window(editor, "todo", {150, 150, 800, 600});
+        photo = window(viewer, "photo", {1000, 500, 600, 400});
+        start();
+        manager->createGroup({listed(notes), listed(todo)});
+        clock.advance(Seconds(0.3));
+        g = manager->groups().front();
+    }
+    Rect stripFrame() { return strips.find(g->id)->groupFrame; }
+};
+
+TEST_F(Frames, MovingTheFrontWindowByTwoPointsCarriesTheGroupAndOneDoesNot) {
+    const Rect start = g->frame;
+    desktop.userSetFrame(notes, {start.minX() + 1, start.minY(), start.width(), start.height()});
+    tick();
+    EXPECT_EQ(g->frame, start) << "jitter of one point is ignored";
+    EXPECT_EQ(desktop.frame(todo), start);
+
+    const Rect moved{start.minX() + 2, start.minY() + 40, start.width(), start.height()};
+    desktop.userSetFrame(notes, moved);
+    tick();
+    EXPECT_EQ(g->frame, moved);
+    EXPECT_EQ(desktop.frame(todo), moved);
+    EXPECT_EQ(stripFrame(), moved);
+    EXPECT_EQ(manager->status(), L10n::text("Synchronized resized window across tab group"));
+}
+
+TEST_F(Frames, ResizingTheFrontWindowResizesTheOthers) {
+    const Rect resized{g->frame.minX(), g->frame.minY(), 1000, 700};
+    desktop.userSetFrame(notes, resized);
+    tick();
+    EXPECT_EQ(desktop.frame(todo), resized);
+    EXPECT_EQ(g->frame, resized);
+}
+
+TEST_F(Frames, AMemberKeptSmallerLeavesTheGroupSizeButItsMovesAreFollowed) {
+    const Size requested = g->frame.size;
+    desktop.setSizeHints(todo, {.maximum = Size{700, requested.height}});
+    strips.click(g->id, listed(todo)->id);
+    clock.advance(Seconds(0.3));
+    tick(2);
+    EXPECT_EQ(desktop.frame(todo)->size, (Size{700, requested.height}));
+    EXPECT_EQ(g->frame.size, requested);
+
+    desktop.userSetFrame(todo, {300, 200, 700, requested.height});
+    tick();
+    EXPECT_EQ(g->frame, (Rect{{300, 200}, requested}));
+    EXPECT_EQ(desktop.frame(notes), (Rect{{300, 200}, requested}));
+}
+
+TEST_F(Frames, AWriteNotYetAppliedIsNotTakenForTheUsersMove) {
+    desktop.faults(notes).frameDelay = Seconds(0.5);
+    strips.drag(g->id, {400, 300});
+    tick();  // the front window still reports where it was
+    EXPECT_EQ(g->frame.origin, (Point{400, 300}));
+    clock.advance(Seconds(0.5));
+    tick();
+    EXPECT_EQ(g->frame.origin, (Point{400, 300}));
+    EXPECT_EQ(desktop.frame(notes)->origin, (Point{400, 300}));
+}
+
+TEST_F(Frames, DraggingTheStripMovesTheMembersButNotTheStrip) {
+    const Rect stripBefore = stripFrame();
+    strips.drag(g->id, {300, 250});
+    EXPECT_EQ(desktop.frame(notes), (Rect{{300, 250}, g->frame.size}));
+    EXPECT_EQ(desktop.frame(todo), (Rect{{300, 250}, g->frame.size}));
+    EXPECT_EQ(stripFrame(), stripBefore) << "the strip is where the user dragged it already";
+    EXPECT_EQ(manager->status(), L10n::text("Moved tab group"));
+}
+
+TEST_F(Frames, ResizeDragKeepsTheCornerAndAMinimumSize) {
+    const Rect start = g->frame;
+    const Point corner = start.origin;
+    manager->resizeGroup(g->id, {100, 50}, false);
+    desktop.userSetFrame(notes, {0, 0, 500, 500});
+    tick();
+    EXPECT_EQ(g->frame, (Rect{corner, {start.width() + 100, start.height() + 50}}))
+        << "the drag ignores the front window meanwhile";
+    manager->resizeGroup(g->id, {-5000, -5000}, true);
+    EXPECT_EQ(g->frame, (Rect{corner, {320, 180}}));
+    EXPECT_EQ(manager->status(), L10n::text("Resized tab group to %@ × %@", {"320", "180"}));
+}
+
+TEST_F(Frames, ZoomThereAndBack) {
+    const Rect before = g->frame;
+    manager->toggleZoomGroup(g->id);
+    EXPECT_EQ(g->frame, (Rect{0, 32 + 43, 1920, 1048 - 43}));
+    EXPECT_TRUE(g->isZoomed);
+    EXPECT_EQ(desktop.frame(todo), g->frame);
+    manager->toggleZoomGroup(g->id);
+    EXPECT_EQ(g->frame, before);
+    EXPECT_FALSE(g->isZoomed);
+    EXPECT_EQ(manager->status(), L10n::text("Restored tab group size"));
+}
+
+TEST_F(Frames, LayoutsRememberTheFrameBeforeTheFirst) {
+    const Rect before = g->frame;
+    const Rect visible{0, 32, 1920, 1048};
+    manager->layoutGroup(g->id, GroupLayout::left, g->frame, visible);
+    EXPECT_EQ(g->frame, (Rect{0, 75, 960, 1005}));
+    EXPECT_EQ(manager->status(), L10n::text("Left Half"));
+    manager->layoutGroup(g->id, GroupLayout::right, g->frame, visible);
+    EXPECT_EQ(g->frame, (Rect{960, 75, 960, 1005}));
+    manager->toggleZoomGroup(g->id);
+    EXPECT_EQ(g->frame, before);
+}
+
+TEST_F(Frames, UngroupedLayoutSkipsAWindowThatJoinedAGroup) {
+    const Rect visible{0, 32, 1920, 1048};
+    manager->layoutUngroupedWindow(listed(photo), GroupLayout::right, desktop.frame(photo).value(), visible);
+    EXPECT_EQ(desktop.frame(photo), (Rect{960, 32, 960, 1048}));
+    EXPECT_EQ(manager->status(), L10n::text("Window layout applied"));
+
+    manager->layoutUngroupedWindow(listed(notes), GroupLayout::left, g->frame, visible);
+    EXPECT_EQ(desktop.frame(notes), g->frame) << "a member is laid out with its group only";
+}
+
+TEST_F(Frames, AJoiningWindowHoldsTheGroupFrameUntilItSettles) {
+    const Rect frame = g->frame;
+    manager->expectGroupJoinFrame(frame, g->id, listed(notes));
+    desktop.userSetFrame(notes, {frame.minX(), frame.minY(), 500, 400});  // half-way there
+    tick();
+    EXPECT_EQ(g->frame, frame);
+
+    desktop.faults(notes).ignoresFrameWrites = true;
+    clock.advance(Seconds(3));
+    EXPECT_EQ(manager->status(),
+              L10n::text("Could not resize %@ to the tab group size; the group size was preserved", {"Editor"}));
+    tick();
+    EXPECT_EQ(g->frame, frame) << "a protection whose check failed stays";
+}
+
+TEST_F(Frames, AMemberLargerThanTheGroupIsKeptOnTheScreen) {
+    auto big = window(viewer, "big", {1500, 300, 300, 300});
+    desktop.setSizeHints(big, {.minimum = {1200, 500}});
+    tick();
+    auto small = window(viewer, "small", {1500, 300, 300, 300});
+    tick();
+    manager->createGroup({listed(small), listed(big)});
+    clock.advance(Seconds(0.3));
+    auto group = manager->groups().back();
+    const auto bigFrame = desktop.frame(big).value();
+    EXPECT_LE(bigFrame.maxX(), 1920);
+    EXPECT_EQ(group->frame.origin, bigFrame.origin);
+    EXPECT_EQ(desktop.frame(small)->origin, bigFrame.origin);
+}
+
+TEST_F(Frames, StripStepsAsideForAFocusedUngroupedWindowOverIt) {
+    desktop.userActivate(photo);
+    desktop.userSetFrame(photo, {g->frame.minX(), g->frame.minY() - 30, 300, 20});
+    clock.advance(Seconds(0.1));
+    EXPECT_TRUE(strips.find(g->id)->hidden);
+    EXPECT_TRUE(manager->autoHiddenGroupIDs().contains(g->id));
+
+    desktop.userSetFrame(photo, {1000, 800, 300, 200});
+    clock.advance(Seconds(0.1));
+    EXPECT_FALSE(strips.find(g->id)->hidden);
+
+    desktop.userSetFrame(photo, {g->frame.minX(), g->frame.minY() - 30, 300, 20});
+    clock.advance(Seconds(0.1));
+    desktop.userActivate(todo);  // a grouped window in focus: strips come back
+    clock.advance(Seconds(0.1));
+    EXPECT_FALSE(strips.find(g->id)->hidden);
+    EXPECT_TRUE(manager->autoHiddenGroupIDs().empty());
+}
+
+TEST_F(Frames, ClosingTheGroupClosesItsStrip) {
+    manager->closeGroup(g->id, false);
+    EXPECT_EQ(strips.find(g->id), nullptr);
+}
+
+}  // namespace
