@@ -28,6 +28,7 @@ struct ClientWindow {
     std::string instance, windowClass, applicationId, desktopFile;
     std::vector<xcb_atom_t> types, states;
     bool transient = false;
+    bool velmoraWindow = false;  // _VELMORA_OWN_WINDOW: one of any Velmora process's own windows
     std::optional<std::uint32_t> wmState, desktop;
     Extents decoration, shadow;
     std::vector<std::uint32_t> strutPartial, strut;

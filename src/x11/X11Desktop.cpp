@@ -102,6 +102,8 @@ const ClientWindow* X11Desktop::client(WindowElement e) {
 
 WindowKind X11Desktop::kindOf(const ClientWindow& c) const {
     const auto& a = x_->atoms();
+    // A Velmora window, also one of another Velmora process (a listing run beside the running one).
+    if (c.velmoraWindow) return WindowKind::other;
     if (c.hasState(a._NET_WM_STATE_MODAL) || c.hasState(a._NET_WM_STATE_SKIP_TASKBAR)) return WindowKind::other;
     const xcb_atom_t known[] = {a._NET_WM_WINDOW_TYPE_DIALOG,       a._NET_WM_WINDOW_TYPE_UTILITY, a._NET_WM_WINDOW_TYPE_TOOLBAR,
                                 a._NET_WM_WINDOW_TYPE_MENU,         a._NET_WM_WINDOW_TYPE_SPLASH,  a._NET_WM_WINDOW_TYPE_DOCK,

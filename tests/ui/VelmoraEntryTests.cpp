@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "x11/LoopScheduler.h"
@@ -92,6 +93,10 @@ TEST(VelmoraEntry, ListsWindowsShowsItsWindowHandsOverAndQuitsWhenClosedWithoutA
         return settings.has_value();
     };
     ASSERT_TRUE(waitFor(settingsWindow)) << "without a tray the settings window opens at start";
+    EXPECT_EQ(x->kind(*settings), WindowKind::other);
+    std::tie(listed, out) = run("--list-windows");
+    EXPECT_EQ(out.find("\t" + std::to_string(settings->value) + "\t"), std::string::npos) << out;
+    EXPECT_NE(out.find("Found 1 windows\n"), std::string::npos) << "the running Velmora's window is never listed:\n" << out;
     ASSERT_EQ(x->setMinimized(*settings, true), WriteResult::ok);
     ASSERT_TRUE(waitFor([&] { return x->isMinimized(*settings) == true; }));
 

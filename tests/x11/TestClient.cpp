@@ -5,7 +5,7 @@
 //   open NAME [title=T] [wmname=T] [ctext=T] [class=INSTANCE,CLASS] [pid=N|none]
 //             [type=normal|dialog|utility|dock] [x=N] [y=N] [w=N] [h=N] [min=WxH] [max=WxH]
 //             [inc=WxH] [transient=OTHER] [skiptaskbar] [modal] [gtkapp=ID] [kdefile=ID]
-//             [icon=WxH,WxH...] [strut=LEFT,RIGHT,TOP,BOTTOM]
+//             [icon=WxH,WxH...] [strut=LEFT,RIGHT,TOP,BOTTOM] [velmora] (marked as a Velmora window)
 //             [shadow=LEFT,RIGHT,TOP,BOTTOM] (client-side decoration: undecorated, with a shadow)
 //                                                                      -> "ok NAME XID"
 //   title NAME T                                                       -> "ok NAME"
@@ -129,6 +129,10 @@ void open(const std::string& name, const std::map<std::string, std::string>& o) 
     if (auto t = get("transient")) setProperty(w, "WM_TRANSIENT_FOR", XCB_ATOM_WINDOW, 32, &windows.at(*t), 1);
     if (auto t = get("gtkapp")) setText(w, "_GTK_APPLICATION_ID", "UTF8_STRING", *t);
     if (auto t = get("kdefile")) setText(w, "_KDE_NET_WM_DESKTOP_FILE", "UTF8_STRING", *t);
+    if (get("velmora")) {
+        const std::uint32_t one = 1;
+        setProperty(w, "_VELMORA_OWN_WINDOW", XCB_ATOM_CARDINAL, 32, &one, 1);
+    }
 
     std::uint32_t hints[18] = {};
     hints[0] = 1 | 4;  // USPosition | PPosition: keep x and y

@@ -132,6 +132,7 @@ TEST_F(X11DesktopTest, EnumerationKeepsClientListOrderAndTellsStandardFromOther)
         {"skip", "type=normal skiptaskbar", WindowKind::other, 0},
         {"modal", "type=normal modal", WindowKind::other, 0},
         {"dock", "type=dock w=1280 h=20 x=0 y=780", WindowKind::other, 20},
+        {"velmora", "type=normal velmora", WindowKind::other, 0},  // another Velmora's settings window
     };
     std::vector<WindowElement> opened;
     for (const auto& c : cases) {
@@ -150,6 +151,13 @@ TEST_F(X11DesktopTest, EnumerationKeepsClientListOrderAndTellsStandardFromOther)
     ASSERT_TRUE(app);
     EXPECT_TRUE(app->isRegular);
     EXPECT_EQ(x->windows(-1), std::vector<WindowElement>{});
+
+    // A process showing only Velmora windows is no application to group, whichever process lists it.
+    TestClientProcess velmora;
+    ASSERT_TRUE(known(velmora.open("settings", "title=Velmora type=normal velmora"), velmora.pid()));
+    auto settings = application(velmora.pid());
+    ASSERT_TRUE(settings);
+    EXPECT_FALSE(settings->isRegular);
 }
 
 TEST_F(X11DesktopTest, FramesIncludeDecorationAndWritesReadBackThroughEvents) {
