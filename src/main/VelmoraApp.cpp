@@ -16,6 +16,7 @@
 #include "ui/SettingsWindow.h"
 #include "ui/SingleInstance.h"
 #include "ui/Symbols.h"
+#include "ui/TabStripPanels.h"
 #include "ui/TrayMenu.h"
 #include "x11/X11Desktop.h"
 
@@ -75,7 +76,8 @@ std::optional<int> VelmoraApp::start() {
         std::cerr << L10n::text("Velmora lost its connection to the X server and quits.") << '\n';
         QCoreApplication::exit(1);
     });
-    manager_ = std::make_unique<WindowManager>(desktop_->platform(*settings_, folders));
+    tabStrips_ = std::make_unique<TabStripPanels>();
+    manager_ = std::make_unique<WindowManager>(desktop_->platform(*settings_, folders), tabStrips_.get());
 
     window_ = std::make_unique<SettingsWindow>(*manager_);
     connect(instance_.get(), &SingleInstance::showRequested, window_.get(), &SettingsWindow::present);

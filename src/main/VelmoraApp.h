@@ -1,7 +1,8 @@
 #pragma once
 // The running program: the settings store (carried over from the former identity first), the X
-// desktop, the one manager, the tray icon with its menu and the settings window, all alive for
-// the whole run. Another start on the same display only asks this one to show its window.
+// desktop, the one manager with its tab strips, the tray icon with its menu and the settings
+// window, all alive for the whole run. Another start on the same display only asks this one to
+// show its window.
 #include <QObject>
 #include <iosfwd>
 #include <memory>
@@ -16,6 +17,7 @@ namespace corvane {
 
 class SettingsWindow;
 class SingleInstance;
+class TabStripPanels;
 class TrayMenu;
 class WindowManager;
 class X11Desktop;
@@ -42,6 +44,7 @@ private:
     std::unique_ptr<SettingsStore> settings_;
     QtScheduler scheduler_;
     std::unique_ptr<X11Desktop> desktop_;
+    std::unique_ptr<TabStripPanels> tabStrips_;  // outlives the manager that drives it
     std::unique_ptr<WindowManager> manager_;
     std::unique_ptr<SettingsWindow> window_;
     std::unique_ptr<TrayMenu> menu_;

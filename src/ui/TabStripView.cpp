@@ -1,0 +1,304 @@
+#include "TabStripView.h"
+
+#include <QAbstractButton>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+
+#include "PixelScale.h"
+#include "Symbols.h"
+#include "TabStripPanels.h"
+#include "UiText.h"
+
+namespace corvane {
+
+namespace {
+
+// Lengths in root pixels.
+constexpr double inset = 5;
+constexpr double spacing = 4;
+constexpr double stripRadius = 12;
+constexpr double gripWidth = 28;
+constexpr double gripHeight = 26;
+constexpr double minimumFlexibleGripWidth = 4;
+
+constexpr double maximumTabWidth = 280;
+constexpr double tabRadius = 8;
+constexpr double tabLeading = 10;
+constexpr double tabTrailing = 5;
+constexpr double tabVertical = 7;
+constexpr int iconSide = 16;
+constexpr double iconSpacing = 6;
+
+QColor withAlpha(QColor color, double alpha) {
+    color.setAlphaF(alpha);
+    return color;
+}
+
+// The strip is drawn in root pixels, like its frame: the manager keeps 43 of them free above a
+// group whatever Qt's scale, so a strip laid out in logical pixels would not fit under scaling.
+// One root pixel is this many logical ones.
+double rootPixel(const QWidget& widget) {
+    return 1 / widget.devicePixelRatioF();
+}
+
+// Makes `p` draw in root pixels; the widget's rectangle in them.
+QRectF paintInRootPixels(QPainter& p, const QWidget& widget) {
+    const double unit = rootPixel(widget);
+    p.scale(unit, unit);
+    return {0, 0, widget.width() / unit, widget.height() / unit};
+}
+
+// Places `widget` at a rectangle given in root pixels, rounding its edges rather than its size
+// so that neighbours stay apart.
+void place(QWidget& widget, const QRectF& root) {
+    const double unit = rootPixel(widget);
+    const QPoint topLeft(int(std::lround(root.left() * unit)), int(std::lround(root.top() * unit)));
+    const QPoint bottomRight(int(std::lround(root.right() * unit)), int(std::lround(root.bottom() * unit)));
+    widget.setGeometry(QRect(topLeft, QSize(bottomRight.x() - topLeft.x(), bottomRight.y() - topLeft.y())));
+}
+
+Point rootPointer(const QMouseEvent& event) {
+    return PixelScale::toRoot(event.globalPosition(), PixelScale::currentScreens());
+}
+
+// Tabs that do not fit scroll sideways; a plain wheel scrolls them too, as there is no other way.
+class TabScrollArea final : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+
+protected:
+    void wheelEvent(QWheelEvent* event) override {
+        const QPoint delta = event->angleDelta();
+        const int steps = std::abs(delta.x()) > std::abs(delta.y()) ? delta.x() : delta.y();
+        QScrollBar* bar = horizontalScrollBar();
+        bar->setValue(bar->value() - steps * bar->singleStep() / 40);
+        event->accept();
+    }
+};
+
+}  // namespace
+
+// One member's tab: a button, so assistive technology finds it by the title and can press it.
+class TabStripTab final : public QAbstractButton {
+public:
+    explicit TabStripTab(QWidget* parent) : QAbstractButton(parent) {
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+    void setWindow(const WindowRef& window, bool selected) {
+        window_ = window;
+        selected_ = selected;
+        setAccessibleName(QString::fromStdString(window->title));
+        icon_ = Symbols::appIcon(window->iconName, window->icon);
+        update();
+    }
+    void setSelected(bool selected) {
+        if (selected == selected_) return;
+        selected_ = selected;
+        update();
+    }
+    const WindowRef& window() const { return window_; }
+    // In root pixels.
+    double tabWidth() const { return std::min(TabStripPanels::idealTabWidth(*window_), double(maximumTabWidth)); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF bounds = paintInRootPixels(p, *this);
+        if (selected_) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(withAlpha(palette().color(QPalette::Highlight), 0.22));
+            p.drawRoundedRect(bounds, tabRadius, tabRadius);
+        }
+        const QRectF content = bounds.adjusted(tabLeading, tabVertical, -tabTrailing, -tabVertical);
+        const QRectF icon(content.left(), std::round(content.center().y() - iconSide / 2.0), iconSide, iconSide);
+        icon_.paint(&p, icon.toRect());
+        const QRectF text = content.adjusted(iconSide + iconSpacing, 0, 0, 0);
+        const QFont font = TabStripView::titleFont(selected_);
+        p.setFont(font);
+        p.setPen(palette().color(QPalette::WindowText));
+        const QString title = QFontMetrics(font).elidedText(accessibleName(), Qt::ElideRight, int(text.width()));
+        p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title);
+    }
+
+private:
+    WindowRef window_;
+    QIcon icon_;
+    bool selected_ = false;
+};
+
+// A handle that moves the strip. The fixed one shows three lines; the flexible one is the empty
+// rest of the row.
+class TabStripGrip final : public QWidget {
+public:
+    TabStripGrip(bool showsSymbol, std::function<void(Point)> onPress, std::function<void(Point)> onDrag, QWidget* parent)
+        : QWidget(parent), showsSymbol_(showsSymbol), onPress_(std::move(onPress)), onDrag_(std::move(onDrag)) {
+        setToolTip(qtext(L10n::text("Drag to move the tab group")));
+        setCursor(Qt::OpenHandCursor);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton) onPress_(rootPointer(*event));
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (event->buttons() & Qt::LeftButton) onDrag_(rootPointer(*event));
+    }
+    void paintEvent(QPaintEvent*) override {
+        if (!showsSymbol_) return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QPointF centre = paintInRootPixels(p, *this).center();
+        p.setPen(QPen(withAlpha(palette().color(QPalette::WindowText), 0.35), 1.6, Qt::SolidLine, Qt::RoundCap));
+        for (double dy : {-4.0, 0.0, 4.0})
+            p.drawLine(QPointF(centre.x() - 6, centre.y() + dy), QPointF(centre.x() + 6, centre.y() + dy));
+    }
+
+private:
+    bool showsSymbol_;
+    std::function<void(Point)> onPress_;
+    std::function<void(Point)> onDrag_;
+};
+
+TabStripView::TabStripView(GroupRef group, Callbacks callbacks)
+    : callbacks_(std::move(callbacks)), tabArea_(new TabScrollArea(this)), tabRow_(new QWidget) {
+    tabArea_->setFrameShape(QFrame::NoFrame);
+    tabArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    tabArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    tabArea_->setWidget(tabRow_);
+    // The strip's own background shows through the tab row.
+    tabArea_->viewport()->setAutoFillBackground(false);
+    tabRow_->setAutoFillBackground(false);
+    const auto press = [this](Point pointer) { beginDrag(pointer); };
+    const auto move = [this](Point pointer) { drag(pointer); };
+    flexibleGrip_ = new TabStripGrip(false, press, move, this);
+    grip_ = new TabStripGrip(true, press, move, this);
+    showGroup(std::move(group));
+}
+
+void TabStripView::showGroup(GroupRef group) {
+    group_ = std::move(group);
+    const auto& windows = group_->windows;
+    // Tabs are reused rather than rebuilt: the manager may redraw the strip from inside a tab's
+    // own press.
+    while (tabs_.size() > windows.size()) {
+        tabs_.back()->hide();
+        tabs_.back()->setParent(nullptr);
+        tabs_.back()->deleteLater();
+        tabs_.pop_back();
+    }
+    while (tabs_.size() < windows.size()) {
+        auto* tab = new TabStripTab(tabRow_);
+        connect(tab, &QAbstractButton::pressed, this, [this, tab] { select(tab->window()->id); });
+        tab->show();
+        tabs_.push_back(tab);
+    }
+    for (std::size_t i = 0; i < windows.size(); ++i) tabs_[i]->setWindow(windows[i], windows[i]->id == group_->selectedID);
+    layoutContent();
+}
+
+void TabStripView::showSelection() {
+    for (auto* tab : tabs_) {
+        tab->setSelected(tab->window()->id == group_->selectedID);
+        if (tab->window()->id == group_->selectedID) tabArea_->ensureWidgetVisible(tab, 0, 0);
+    }
+}
+
+void TabStripView::setSelectedID(const std::string& windowID) {
+    group_->selectedID = windowID;
+    showSelection();
+}
+
+void TabStripView::select(const std::string& windowID) {
+    setSelectedID(windowID);
+    if (callbacks_.onSelect) callbacks_.onSelect(windowID);
+}
+
+void TabStripView::setRootFrame(const Rect& frame) {
+    setGeometry(PixelScale::toLogical(frame, PixelScale::currentScreens()));
+}
+
+Rect TabStripView::rootFrame() const {
+    return PixelScale::toRoot(geometry(), PixelScale::currentScreens());
+}
+
+QFont TabStripView::titleFont(bool selected) {
+    // 12 pixels like every other length of the strip; 12 points would be 16 pixels at 96 dpi and
+    // outgrow the tab's 16-pixel content height.
+    QFont font;
+    font.setPixelSize(12);
+    font.setWeight(selected ? QFont::DemiBold : QFont::Normal);
+    return font;
+}
+
+void TabStripView::beginDrag(Point pointer) {
+    drag_ = Drag{pointer, rootFrame().origin};
+}
+
+void TabStripView::drag(Point pointer) {
+    if (!drag_) return;
+    const Point origin{drag_->origin.x + pointer.x - drag_->pointer.x, drag_->origin.y + pointer.y - drag_->pointer.y};
+    setRootFrame({origin, rootFrame().size});
+    if (callbacks_.onMove) callbacks_.onMove(origin);
+}
+
+void TabStripView::layoutContent() {
+    const double unit = rootPixel(*this);
+    const QRectF content = QRectF(0, 0, width() / unit, height() / unit).adjusted(inset, inset, -inset, -inset);
+    const double gripTop = content.top() + (content.height() - gripHeight) / 2;
+    const double gripLeft = content.right() - gripWidth;
+    place(*grip_, {gripLeft, gripTop, gripWidth, gripHeight});
+
+    double x = 0;
+    for (auto* tab : tabs_) {
+        place(*tab, {x, 0, tab->tabWidth(), content.height()});
+        x += tab->tabWidth() + spacing;
+    }
+    const double tabsWidth = std::max(0.0, x - spacing);
+    place(*tabRow_, {0, 0, tabsWidth, content.height()});
+
+    const double available = gripLeft - spacing - content.left();
+    const bool fits = tabsWidth + spacing + minimumFlexibleGripWidth <= available;
+    place(*tabArea_, {content.left(), content.top(), fits ? tabsWidth : std::max(0.0, available), content.height()});
+    flexibleGrip_->setVisible(fits);
+    if (fits) {
+        const double left = content.left() + tabsWidth + spacing;
+        place(*flexibleGrip_, {left, gripTop, available - tabsWidth - spacing, gripHeight});
+    }
+    showSelection();
+}
+
+void TabStripView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    QPainterPath outline;
+    const double radius = stripRadius * rootPixel(*this);
+    outline.addRoundedRect(QRectF(rect()), radius, radius);
+    // Corners are cut by a window shape rather than drawn on a transparent window: without a
+    // compositor a transparent corner is black.
+    setMask(QRegion(outline.toFillPolygon().toPolygon()));
+    layoutContent();
+}
+
+void TabStripView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF bounds = paintInRootPixels(p, *this);
+    p.setPen(Qt::NoPen);
+    p.setBrush(palette().color(QPalette::Window));
+    p.drawRoundedRect(bounds, stripRadius, stripRadius);
+    // A darker edge parts the strip from the windows behind it, a light one inside lifts it.
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(withAlpha(palette().color(QPalette::Shadow), 0.35), 1));
+    p.drawRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), stripRadius - 0.5, stripRadius - 0.5);
+    p.setPen(QPen(withAlpha(Qt::white, 0.18), 1));
+    p.drawRoundedRect(bounds.adjusted(1.5, 1.5, -1.5, -1.5), stripRadius - 1.5, stripRadius - 1.5);
+}
+
+}  // namespace corvane
