@@ -1,6 +1,11 @@
 #include "x11/TextDecoding.h"
 
-#include <algorithm>
+#include <X11/Xlib.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <X11/Xutil.h>
+
+#include <vector>
 
 namespace corvane::x11 {
 namespace {
@@ -56,52 +61,6 @@ void decodeUtf8(std::span<const std::uint8_t> s, std::string& out) {
     for (std::size_t i = 0; i < s.size();) append(out, nextUtf8(s, i));
 }
 
-// Compound text (ISO 2022): ASCII and Latin-1 halves by default, UTF-8 inside ESC % G ... ESC % @.
-// Other character sets are not worth a converter here; their characters become U+FFFD.
-void decodeCompoundText(std::span<const std::uint8_t> s, std::string& out) {
-    bool glAscii = true, grLatin1 = true;
-    for (std::size_t i = 0; i < s.size();) {
-        const std::uint8_t b = s[i];
-        if (b == 0x1B) {
-            std::size_t j = i + 1;
-            while (j < s.size() && s[j] >= 0x20 && s[j] <= 0x2F) ++j;  // intermediate bytes
-            if (j >= s.size()) break;
-            const auto intermediates = s.subspan(i + 1, j - i - 1);
-            const std::uint8_t final = s[j];
-            i = j + 1;
-            if (intermediates.size() == 1 && intermediates[0] == '%' && final == 'G') {
-                std::size_t end = i;
-                while (end < s.size() && !(s[end] == 0x1B && end + 2 < s.size() && s[end + 1] == '%' && s[end + 2] == '@'))
-                    ++end;
-                decodeUtf8(s.subspan(i, end - i), out);
-                i = std::min(s.size(), end + 3);
-            } else if (intermediates.size() == 1 && intermediates[0] == '(') {
-                glAscii = final == 'B';
-            } else if (intermediates.size() == 1 && intermediates[0] == '-') {
-                grLatin1 = final == 'A';
-            } else if (!intermediates.empty() && intermediates[0] == '$') {
-                if (intermediates.size() >= 2 && intermediates[1] == '(') glAscii = false;
-                if (intermediates.size() >= 2 && intermediates[1] == ')') grLatin1 = false;
-            }
-            continue;
-        }
-        if (b == 0x9B) {  // control sequence introducer (direction changes): skip to its final byte
-            ++i;
-            while (i < s.size() && !(s[i] >= 0x40 && s[i] <= 0x7E)) ++i;
-            ++i;
-            continue;
-        }
-        if (b == '\n' || b == '\t') {
-            append(out, b);
-        } else if (b < 0x80) {
-            append(out, glAscii ? char32_t(b) : 0xFFFD);
-        } else if (b >= 0xA0) {
-            append(out, grLatin1 ? char32_t(b) : 0xFFFD);
-        }
-        ++i;
-    }
-}
-
 }  // namespace
 
 std::string decodeText(std::span<const std::uint8_t> bytes, TextEncoding encoding) {
@@ -114,11 +73,42 @@ std::string decodeText(std::span<const std::uint8_t> bytes, TextEncoding encodin
     case TextEncoding::latin1:
         for (auto b : bytes) append(out, b);
         break;
-    case TextEncoding::compoundText:
-        decodeCompoundText(bytes, out);
-        break;
     }
     return out;
+}
+
+std::unique_ptr<CompoundTextDecoder> CompoundTextDecoder::open(const std::string& displayName) {
+    Display* display = XOpenDisplay(displayName.empty() ? nullptr : displayName.c_str());
+    if (!display) return nullptr;
+    std::unique_ptr<CompoundTextDecoder> decoder(new CompoundTextDecoder(display, XInternAtom(display, "COMPOUND_TEXT", False)));
+    // libX11 looks up UTF8_STRING and COMPOUND_TEXT on every conversion and keeps them: ask for
+    // them now, so a conversion never talks to a server that may have gone away since.
+    const std::uint8_t probe[] = {' '};
+    decoder->decode(probe);
+    return decoder;
+}
+
+CompoundTextDecoder::~CompoundTextDecoder() {
+    // Closing syncs with the server, and libX11 ends the process when that fails: after the
+    // server hung up, the connection is left as it is.
+    pollfd socket{ConnectionNumber(display_), POLLIN, 0};
+    char byte;
+    const bool hungUp = poll(&socket, 1, 0) > 0 && recv(socket.fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+    if (!hungUp) XCloseDisplay(display_);
+}
+
+std::string CompoundTextDecoder::decode(std::span<const std::uint8_t> bytes) const {
+    std::vector<unsigned char> value(bytes.begin(), bytes.end());
+    XTextProperty property{value.data(), encoding_, 8, value.size()};
+    char** list = nullptr;
+    int count = 0;
+    // A positive result counts characters of unknown charsets; they are left out.
+    if (Xutf8TextPropertyToTextList(display_, &property, &list, &count) < 0 || !list) return {};
+    std::string utf8;
+    for (int i = 0; i < count; ++i) utf8 += list[i];
+    XFreeStringList(list);
+    const auto* begin = reinterpret_cast<const std::uint8_t*>(utf8.data());
+    return decodeText({begin, utf8.size()}, TextEncoding::utf8);
 }
 
 }  // namespace corvane::x11

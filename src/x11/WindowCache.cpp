@@ -7,8 +7,6 @@
 #include <unordered_set>
 #include <utility>
 
-#include "x11/TextDecoding.h"
-
 namespace corvane::x11 {
 namespace {
 
@@ -34,12 +32,6 @@ std::optional<std::uint32_t> firstCardinal(const Property& p) {
     return v[0];
 }
 
-std::string text(const Property& p, const Atoms& a) {
-    const auto bytes = p.bytes();
-    if (p.type() == a.UTF8_STRING) return decodeText(bytes, TextEncoding::utf8);
-    if (p.type() == a.COMPOUND_TEXT) return decodeText(bytes, TextEncoding::compoundText);
-    return decodeText(bytes, TextEncoding::latin1);
-}
 
 // WM_CLASS: instance NUL class NUL; both untrusted bytes.
 std::pair<std::string, std::string> windowClass(const Property& p) {
@@ -342,7 +334,7 @@ void WindowCache::applyClient(ClientWindow& c, xcb_atom_t atom, const Property& 
     if (atom == a._NET_WM_NAME) {
         c.netName = p.type() == a.UTF8_STRING ? decodeText(p.bytes(), TextEncoding::utf8) : std::string();
     } else if (atom == XCB_ATOM_WM_NAME) {
-        c.wmName = text(p, a);
+        c.wmName = text(p);
     } else if (atom == XCB_ATOM_WM_CLASS) {
         std::tie(c.instance, c.windowClass) = windowClass(p);
     } else if (atom == a._NET_WM_PID) {
@@ -373,6 +365,15 @@ void WindowCache::applyClient(ClientWindow& c, xcb_atom_t atom, const Property& 
     } else if (atom == a._VELMORA_OWN_WINDOW) {
         c.velmoraWindow = firstCardinal(p).value_or(0) != 0;
     }
+}
+
+std::string WindowCache::text(const Property& p) {
+    const auto& a = x_.atoms();
+    if (p.type() == a.UTF8_STRING) return decodeText(p.bytes(), TextEncoding::utf8);
+    if (p.type() != a.COMPOUND_TEXT) return decodeText(p.bytes(), TextEncoding::latin1);
+    // Opened on the first such title: most desktops never show one.
+    if (!compoundText_) compoundText_ = CompoundTextDecoder::open(x_.displayName());
+    return *compoundText_ ? (*compoundText_)->decode(p.bytes()) : std::string();
 }
 
 void WindowCache::refresh() {

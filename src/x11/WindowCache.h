@@ -14,6 +14,7 @@
 
 #include "core/Geometry.h"
 #include "core/Image.h"
+#include "x11/TextDecoding.h"
 #include "x11/X11Geometry.h"
 #include "x11/XConnection.h"
 
@@ -113,6 +114,8 @@ private:
     void forgetTopLevel(xcb_window_t window);
     void addTopLevel(xcb_window_t window, bool overrideRedirect, Rect rect);
     ClientWindow* mutableClient(xcb_window_t id);
+    // WM_NAME in whichever encoding its type names.
+    std::string text(const Property& p);
 
     XConnection& x_;
     std::vector<xcb_atom_t> clientAtoms_;  // the client properties the cache keeps
@@ -136,6 +139,7 @@ private:
     Size rootSize_;
     bool staleMonitors_ = true;
     std::uint64_t roundTrips_ = 0;
+    std::optional<std::unique_ptr<CompoundTextDecoder>> compoundText_;  // null when it could not open
 };
 
 }  // namespace corvane::x11

@@ -35,7 +35,7 @@ std::unique_ptr<XConnection> XConnection::open(const char* displayName, std::str
         error = "the display has no such screen";
         return nullptr;
     }
-    std::unique_ptr<XConnection> x(new XConnection(c, it.data->root));
+    std::unique_ptr<XConnection> x(new XConnection(c, it.data->root, displayName ? displayName : ""));
 
     static constexpr const char* names[] = {
 #define CORVANE_X11_ATOM_NAME(name) #name,

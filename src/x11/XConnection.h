@@ -62,6 +62,8 @@ public:
 
     xcb_connection_t* get() const { return c_; }
     xcb_window_t root() const { return root_; }
+    // As it was opened: "" for $DISPLAY.
+    const std::string& displayName() const { return displayName_; }
     const Atoms& atoms() const { return atoms_; }
     bool broken() const { return xcb_connection_has_error(c_) != 0; }
     bool hasResources() const { return hasResources_; }
@@ -76,9 +78,11 @@ public:
     void sendToWindowManager(xcb_window_t window, xcb_atom_t type, std::array<std::uint32_t, 5> data);
 
 private:
-    XConnection(xcb_connection_t* c, xcb_window_t root) : c_(c), root_(root) {}
+    XConnection(xcb_connection_t* c, xcb_window_t root, std::string displayName)
+        : c_(c), root_(root), displayName_(std::move(displayName)) {}
     xcb_connection_t* c_;
     xcb_window_t root_;
+    std::string displayName_;
     Atoms atoms_;
     bool hasResources_ = false;
     std::optional<std::uint8_t> randrEventBase_;

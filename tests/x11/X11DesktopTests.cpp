@@ -628,6 +628,27 @@ TEST_F(X11DesktopTest, RealXtermIsAnApplicationWithItsDesktopEntry) {
     waitpid(xterm, &status, 0);
 }
 
+TEST_F(X11DesktopTest, RealXtermTitlesBeyondLatin1ReadBackInFull) {
+    // In a UTF-8 locale xterm writes such a title as compound text, into WM_NAME only.
+    for (const std::string title : {"Привет 日本 €", "Grüße — Ω"}) {
+        const pid_t xterm = fork();
+        if (xterm == 0) {
+            setenv("LC_ALL", "C.UTF-8", 1);
+            execlp("xterm", "xterm", "-fa", "DejaVu Sans Mono", "-T", title.c_str(), nullptr);
+            _exit(127);
+        }
+        std::vector<std::string> seen;
+        EXPECT_TRUE(waitFor([&] {
+            seen.clear();
+            for (auto& e : x->allWindows().value_or(std::vector<WindowListEntry>{}))
+                if (e.pid == xterm) seen.push_back(e.title);
+            return seen == std::vector<std::string>{title};
+        }, Seconds(10))) << (seen.empty() ? "no window" : seen.front());
+        kill(xterm, SIGKILL);
+        waitpid(xterm, nullptr, 0);
+    }
+}
+
 TEST(X11DesktopConnection, ReportsAnUnopenableDisplayAndALostServer) {
     LoopScheduler scheduler;
     std::string error;

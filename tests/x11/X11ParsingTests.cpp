@@ -1,12 +1,15 @@
 // What the backend makes of bytes other clients put on their windows: text, extents, struts,
-// icons and desktop entries. No X server needed.
+// icons and desktop entries. No window manager needed; compound text needs a bare X server, as
+// libX11 names its encoding by atom.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <fstream>
 
 #include "x11/DesktopEntries.h"
+#include "x11/TestDesktop.h"
 #include "x11/TextDecoding.h"
 #include "x11/X11Geometry.h"
 
@@ -29,14 +32,44 @@ TEST(TextDecoding, YieldsCleanUtf8) {
              {"line\nbreak\ttab\x1B", TextEncoding::utf8, "linebreaktab"},       // controls dropped
              {"\xED\xA0\x80", TextEncoding::utf8, "\xEF\xBF\xBD"},               // surrogate
              {"Caf\xE9", TextEncoding::latin1, "Caf\xC3\xA9"},
-             {"Caf\xE9", TextEncoding::compoundText, "Caf\xC3\xA9"},
-             {"a\x1B%G\xE2\x82\xAC\x1B%@b", TextEncoding::compoundText, "a\xE2\x82\xAC" "b"},  // UTF-8 segment
-             {"\x1B$(B\x30\x42", TextEncoding::compoundText, "\xEF\xBF\xBD\xEF\xBF\xBD"},      // unsupported set
-             {"\x1B%G\xE2\x82\xAC", TextEncoding::compoundText, "\xE2\x82\xAC"},               // unterminated
          }) {
         auto in = bytes(c.in);
         EXPECT_EQ(decodeText(in, c.encoding), c.expected) << c.in;
     }
+}
+
+TEST(TextDecoding, CompoundTextInEveryCharsetXlibClientsWrite) {
+    char folder[] = "/tmp/velmora-ctext-XXXXXX";
+    ASSERT_TRUE(mkdtemp(folder));
+    std::string error;
+    auto server = testing::XServer::start(std::filesystem::path(folder) / "xvfb.log", error);
+    if (!server) {
+        if (testing::mustRunRealX()) FAIL() << error;
+        GTEST_SKIP() << error;
+    }
+    auto decoder = CompoundTextDecoder::open(server->display());
+    ASSERT_TRUE(decoder);
+    struct Case {
+        std::string in;  // as libX11 encodes the title for xterm -T
+        std::string expected;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"Caf\xE9", "Café"},
+             {"\x1B-L\xBF\xE0\xD8\xD2\xD5\xE2 \x1B$(BF|K\\\x1B(B \x1B-b\xA4", "Привет 日本 €"},  // UTF-8 locale
+             {"\x1B-L\xBF\xE0\xD8\xD2\xD5\xE2 \x1B$(AHU1>\x1B(B \x1B-b\xA4", "Привет 日本 €"},  // C locale: GB 2312
+             {"Gr\xFC\xDF" "e \x1B%G\xE2\x80\x94\x1B%@ \x1B-F\xD9", "Grüße — Ω"},
+             {"\x1B$(CGQ19>n\x1B(B \x1B-H\xF2\xE1\xF8\xE9\xFA \x1B-T\xE4\xB7\xC2", "한국어 עברית ไทย"},
+             {"\x1B$(B\x30\x42", "安"},
+             {"a\x1B%G\xE2\x82\xAC\x1B%@b", "a€b"},
+             {"\x1B%G\xF0\x9F\x98\x80", "😀"},                 // unterminated UTF-8 segment
+             {"tab\there\nx\x85y\x1B", "tabherexy"},           // controls dropped, C1 too
+             {std::string("one\0two", 7), "onetwo"},
+         })
+        EXPECT_EQ(decoder->decode(bytes(c.in)), c.expected) << c.in;
+    server.reset();
+    // Opened earlier, it converts without the server.
+    EXPECT_EQ(decoder->decode(bytes("\x1B-F\xD9")), "Ω");
+    std::filesystem::remove_all(folder);
 }
 
 TEST(X11Geometry, FrameAddsDecorationAndRemovesShadow) {
