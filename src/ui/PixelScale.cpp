@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWidget>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -90,6 +91,10 @@ Rect toRoot(const QRect& logical, std::span<const ScreenScale> screens) {
     const double ratio = s ? s->devicePixelRatio : 1;
     return {toRoot(QPointF(logical.topLeft()), screens),
             Size{std::round(logical.width() * ratio), std::round(logical.height() * ratio)}};
+}
+
+double rootPixel(const QWidget& widget) {
+    return 1 / widget.devicePixelRatioF();
 }
 
 }  // namespace corvane::PixelScale

@@ -9,6 +9,8 @@
 #include <span>
 #include <vector>
 
+class QWidget;
+
 #include "core/Geometry.h"
 
 namespace corvane::PixelScale {
@@ -33,5 +35,8 @@ Point toRoot(QPointF logical, std::span<const ScreenScale> screens);
 // covers it.
 QRect toLogical(const Rect& root, std::span<const ScreenScale> screens);
 Rect toRoot(const QRect& logical, std::span<const ScreenScale> screens);
+
+// The length of one root pixel in `widget`'s logical pixels, for content measured in root pixels.
+double rootPixel(const QWidget& widget);
 
 }  // namespace corvane::PixelScale

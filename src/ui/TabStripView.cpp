@@ -40,13 +40,10 @@ QColor withAlpha(QColor color, double alpha) {
     return color;
 }
 
+using PixelScale::rootPixel;
+
 // The strip is drawn in root pixels, like its frame: the manager keeps 43 of them free above a
 // group whatever Qt's scale, so a strip laid out in logical pixels would not fit under scaling.
-// One root pixel is this many logical ones.
-double rootPixel(const QWidget& widget) {
-    return 1 / widget.devicePixelRatioF();
-}
-
 // Makes `p` draw in root pixels; the widget's rectangle in them.
 QRectF paintInRootPixels(QPainter& p, const QWidget& widget) {
     const double unit = rootPixel(widget);
@@ -74,10 +71,10 @@ public:
 
 protected:
     void wheelEvent(QWheelEvent* event) override {
-        const QPoint delta = event->angleDelta();
-        const int steps = std::abs(delta.x()) > std::abs(delta.y()) ? delta.x() : delta.y();
+        const QPoint angle = event->angleDelta();  // 120 for one notch of a wheel
+        const int delta = std::abs(angle.x()) > std::abs(angle.y()) ? angle.x() : angle.y();
         QScrollBar* bar = horizontalScrollBar();
-        bar->setValue(bar->value() - steps * bar->singleStep() / 40);
+        bar->setValue(bar->value() - delta * bar->singleStep() / 40);
         event->accept();
     }
 };
