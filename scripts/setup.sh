@@ -12,7 +12,7 @@ packages=(
   libxcb-composite0-dev libxcb-xinput-dev libxcb-keysyms1-dev libxcb-res0-dev
   libxcb-shm0-dev libxcb-image0-dev libxcb-xfixes0-dev libxcb-xtest0-dev libxcb-util-dev
   xvfb openbox x11-utils x11-xserver-utils x11-apps xterm xdotool wmctrl imagemagick
-  trayer fonts-dejavu-core xauth
+  trayer fonts-dejavu-core xauth gtk-3-examples
   xfwm4 xfconf dbus
 )
 

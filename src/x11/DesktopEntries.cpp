@@ -152,7 +152,9 @@ std::optional<DesktopEntry> parseDesktopEntry(std::string id, std::string_view t
         return it == values.end() ? nullptr : &it->second;
     };
     auto isTrue = [&](const char* k) { return get(k) && *get(k) == "true"; };
-    if (!get("Type") || *get("Type") != "Application" || isTrue("Hidden") || isTrue("NoDisplay")) return std::nullopt;
+    // NoDisplay only keeps an entry out of menus (the GTK demos have it): it still names its
+    // application's windows. Hidden means the entry was deleted.
+    if (!get("Type") || *get("Type") != "Application" || isTrue("Hidden")) return std::nullopt;
     DesktopEntry entry;
     entry.id = std::move(id);
     for (const auto& k : localisedKeys("Name", locale)) {

@@ -26,7 +26,7 @@ struct DesktopEntry {
     std::vector<std::string> command;  // Exec split into arguments, field codes removed
 };
 
-// Parses one entry's text; nullopt when it is not a shown application.
+// Parses one entry's text; nullopt when it is no application or a deleted (Hidden) one.
 std::optional<DesktopEntry> parseDesktopEntry(std::string id, std::string_view text, std::string_view locale);
 
 class DesktopEntries {

@@ -256,6 +256,8 @@ TEST_F(X11DesktopTest, IdentifiersComeFromDesktopEntriesWithSafeFallbacks) {
     std::ofstream(apps / "velmora-probe.desktop")
         << "[Desktop Entry]\nType=Application\nName=Probe App\nExec=true\nStartupWMClass=VelmoraProbe\n";
     std::ofstream(apps / "org.example.Gtk.desktop") << "[Desktop Entry]\nType=Application\nName=Gtk Example\nExec=true\n";
+    std::ofstream(apps / "velmora-demo.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Demo\nIcon=velmora-demo\nExec=true\nNoDisplay=true\n";
     x = nullptr;  // entries are read when the backend starts
     std::string error;
     x = X11Desktop::connect(desktop().display(), scheduler, error);
@@ -264,12 +266,14 @@ TEST_F(X11DesktopTest, IdentifiersComeFromDesktopEntriesWithSafeFallbacks) {
         const char* options;
         std::optional<std::string> identifier;  // nullopt: "pid." and the pid
         std::optional<std::string> name;
+        std::optional<std::string> iconName = std::nullopt;
     };
     const std::vector<Case> cases{
         {"gtkapp=org.example.Gtk class=x,X", "org.example.Gtk", "Gtk Example"},
         {"kdefile=velmora-probe.desktop class=y,Y", "velmora-probe", "Probe App"},
         {"class=probe,VelmoraProbe", "velmora-probe", "Probe App"},
         {"class=velmora-probe,Other", "velmora-probe", "Probe App"},
+        {"class=velmora-demo,Velmora-demo", "velmora-demo", "Demo", "velmora-demo"},  // kept out of menus only
         {"class=thing,UnknownClass", "UnknownClass", "UnknownClass"},
         {"gtkapp=../../etc/passwd class=z,Hostile", "Hostile", "Hostile"},
         {"class=a,..%2Fup", std::nullopt, std::nullopt},
@@ -282,6 +286,7 @@ TEST_F(X11DesktopTest, IdentifiersComeFromDesktopEntriesWithSafeFallbacks) {
         ASSERT_TRUE(app) << c.options;
         EXPECT_EQ(app->bundleIdentifier, c.identifier.value_or("pid." + std::to_string(client.pid()))) << c.options;
         EXPECT_EQ(app->name, c.name) << c.options;
+        EXPECT_EQ(app->iconName, c.iconName) << c.options;
     }
 }
 
@@ -626,6 +631,29 @@ TEST_F(X11DesktopTest, RealXtermIsAnApplicationWithItsDesktopEntry) {
     kill(xterm, SIGKILL);
     int status = 0;
     waitpid(xterm, &status, 0);
+}
+
+TEST_F(X11DesktopTest, RealGtkDemoIsNamedByItsMenulessDesktopEntry) {
+    // gtk3-demo's entry has NoDisplay=true, and under xfwm4 its window carries no _NET_WM_ICON: the
+    // entry's icon name is all there is to show.
+    if (access("/usr/bin/gtk3-demo", X_OK) != 0) GTEST_SKIP() << "gtk3-demo is not installed (scripts/setup.sh installs it)";
+    const pid_t demo = fork();
+    if (demo == 0) {
+        execl("/usr/bin/gtk3-demo", "gtk3-demo", nullptr);
+        _exit(127);
+    }
+    std::optional<RunningApplication> app;
+    EXPECT_TRUE(waitFor([&] {
+        app = application(demo);
+        return app && app->isRegular;
+    }, Seconds(10)));
+    if (app) {
+        EXPECT_EQ(app->bundleIdentifier, "gtk3-demo");
+        EXPECT_NE(app->name, "Gtk3-demo");  // the entry's Name, not the window class
+        EXPECT_EQ(app->iconName, "gtk3-demo");
+    }
+    kill(demo, SIGKILL);
+    waitpid(demo, nullptr, 0);
 }
 
 TEST_F(X11DesktopTest, RealXtermTitlesBeyondLatin1ReadBackInFull) {

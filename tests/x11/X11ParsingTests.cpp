@@ -167,7 +167,11 @@ TEST(DesktopEntries, ParsesNameLocaleExecAndVisibility) {
     EXPECT_FALSE(parseDesktopEntry("x", "[Desktop Entry]\nType=Application\nName=A\nIcon=a\\nb\n", "C")->icon);
     EXPECT_EQ(e->startupWMClass, "Nautilus");
     EXPECT_EQ(e->command, (std::vector<std::string>{"nautilus", "--new-window", "a b", "100%"}));
-    EXPECT_FALSE(parseDesktopEntry("x", "[Desktop Entry]\nType=Application\nName=A\nNoDisplay=true\n", "C"));
+    const auto menuless = parseDesktopEntry("x", "[Desktop Entry]\nType=Application\nName=A\nIcon=a\nNoDisplay=true\n", "C");
+    ASSERT_TRUE(menuless);  // still names its windows
+    EXPECT_EQ(menuless->name, "A");
+    EXPECT_EQ(menuless->icon, "a");
+    EXPECT_FALSE(parseDesktopEntry("x", "[Desktop Entry]\nType=Application\nName=A\nHidden=true\n", "C"));
     EXPECT_FALSE(parseDesktopEntry("x", "[Desktop Entry]\nType=Link\nName=A\n", "C"));
     EXPECT_FALSE(parseDesktopEntry("x", "[Other]\nType=Application\nName=A\n", "C"));
 }
