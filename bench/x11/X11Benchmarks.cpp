@@ -118,6 +118,89 @@ void BM_ManagerFullReload(benchmark::State& state) {
 }
 BENCHMARK(BM_ManagerFullReload)->Unit(benchmark::kMillisecond);
 
+// Ten groups of five windows beside the hundred others, as the strip tick and activation see them.
+struct GroupedDesktop {
+    static constexpr int groupCount = 10, membersPerGroup = 5;
+    MemorySettingsStore settings;
+    std::unique_ptr<testing::TestClientProcess> client = std::make_unique<testing::TestClientProcess>();
+    std::unique_ptr<WindowManager> manager;
+    std::vector<std::uint32_t> members;
+
+    explicit GroupedDesktop(Bench& b) {
+        for (int i = 0; i < groupCount * membersPerGroup; ++i)
+            members.push_back(client->open("g" + std::to_string(i), "title=member%20" + std::to_string(i) + " w=400 h=300"));
+        b.scheduler.waitFor([&] { return b.x->allWindows()->size() == windowCount + members.size(); }, Seconds(30));
+        manager = std::make_unique<WindowManager>(b.x->platform(settings, AppFolders{}));
+        for (int g = 0; g < groupCount; ++g) {
+            std::vector<WindowRef> refs;
+            for (int m = 0; m < membersPerGroup; ++m)
+                for (const auto& w : manager->windows())
+                    if (w->element.value == members[std::size_t(g * membersPerGroup + m)]) refs.push_back(w);
+            manager->createGroup(refs);
+        }
+        b.scheduler.waitFor([&] { return false; }, Seconds(0.5));  // the activation checks run out
+    }
+};
+
+GroupedDesktop& grouped() {
+    static GroupedDesktop desktop(*bench());
+    return desktop;
+}
+
+// The 0.1 s strip tick: one focused-window read and rectangle arithmetic per group, all from the
+// backend's cache.
+void BM_TabStripTick(benchmark::State& state) {
+    if (!ready(state)) return;
+    auto& x = *bench()->x;
+    auto& g = grouped();
+    const auto before = x.roundTrips();
+    for (auto _ : state) g.manager->syncTabStripVisibility();
+    state.counters["roundTrips"] = benchmark::Counter(double(x.roundTrips() - before), benchmark::Counter::kAvgIterations);
+    state.counters["groups"] = double(g.manager->groups().size());
+}
+BENCHMARK(BM_TabStripTick)->Unit(benchmark::kMicrosecond);
+
+// From a tab click (the strip's report reaching the manager) to the member being the active
+// window, against asking the window manager directly with _NET_ACTIVE_WINDOW for the same window.
+void BM_TabClickToActiveAgainstDirectActivation(benchmark::State& state) {
+    if (!ready(state)) return;
+    auto& b = *bench();
+    auto& g = grouped();
+    const auto group = g.manager->groups().front();
+    const auto first = group->windows[0], second = group->windows[1];
+    auto activeIs = [&](const WindowRef& w) { return b.x->activeWindow() == w->element; };
+    auto reset = [&] {
+        b.x->activate(first->element);
+        b.scheduler.waitFor([&] { return activeIs(first); });
+        g.manager->activate(group->id, first->id, false);
+        b.scheduler.waitFor([&] { return false; }, Seconds(0.3));  // let its checks finish
+    };
+    using Clock = std::chrono::steady_clock;
+    double direct = 0, click = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        reset();
+        state.ResumeTiming();
+        auto start = Clock::now();
+        b.x->activate(second->element);
+        b.scheduler.waitFor([&] { return activeIs(second); });
+        direct += std::chrono::duration<double>(Clock::now() - start).count();
+
+        state.PauseTiming();
+        reset();
+        state.ResumeTiming();
+        start = Clock::now();
+        g.manager->activate(group->id, second->id, false);
+        b.scheduler.waitFor([&] { return activeIs(second); });
+        click += std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    const double n = double(state.iterations());
+    state.counters["directMs"] = direct / n * 1000;
+    state.counters["clickMs"] = click / n * 1000;
+    state.counters["ratio"] = direct > 0 ? click / direct : 0;
+}
+BENCHMARK(BM_TabClickToActiveAgainstDirectActivation)->Iterations(20)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -20,6 +20,7 @@
 #include "core/GroupJoinFrameProtection.h"
 #include "core/GroupLayout.h"
 #include "core/GroupShortcutAction.h"
+#include "core/WindowGroupDropPolicy.h"
 #include "core/GroupRestorationState.h"
 #include "core/RecentWindowOrder.h"
 #include "core/SavedCorvane.h"
@@ -116,12 +117,24 @@ public:
     void layoutUngroupedWindow(const WindowRef& window, GroupLayout layout, const Rect& originalFrame,
                                const Rect& visibleFrame);
     std::optional<Uuid> layoutGroupID(const AccessibilityWindow& window) const;
+
+    // Moving tabs between groups and out of them; `before` is the tab the window goes in front of
+    // (none: the end). Points are root pixels, like every frame here.
+    void dropWindow(const std::string& windowID, const Uuid& groupID, const std::optional<std::string>& before);
+    void detachTab(const Uuid& groupID, const std::string& windowID, std::optional<Point> at);
+    // What a window dragged by its badge would be dropped on.
+    std::optional<WindowGroupDropPolicy::Candidate> groupDropTarget(const std::string& windowID, Point at);
+    // A badge dropped on another ungrouped window's title bar groups the two.
+    void groupWindow(const std::string& windowID, Point droppedAt);
+    void flashGroupDropSuccess(const Uuid& groupID);
     // Holds the group at `frame` while a window that just joined it settles there.
     void expectGroupJoinFrame(const Rect& frame, const Uuid& groupID, const WindowRef& joining);
 
     // Strip state: hidden by the visibility check, and hidden with a minimised group.
     const std::set<Uuid>& autoHiddenGroupIDs() const { return autoHiddenGroupIDs_; }
     const std::set<Uuid>& minimizedGroupIDs() const { return minimizedGroupIDs_; }
+    // The strip tick: hides a strip that floats over an ungrouped window in focus.
+    void syncTabStripVisibility();
     void restoreAutoHiddenTabStrips();
 
     // Writes one lifecycle line; the message is built only when it is written.
@@ -136,6 +149,8 @@ signals:
     void groupsChanged();  // the list or any group's members, name or selection
     void savedGroupsChanged();
     void windowOrderChanged();
+    // A window joined the group by a drop; the frame is its visible strip's, for the drop feedback.
+    void groupDropSucceeded(const corvane::Uuid& groupID, const corvane::Rect& stripFrame);
 
 private:
     void startUp();
@@ -170,7 +185,6 @@ private:
     void syncExternallyChangedGroupFrames();
     void moveMembers(const WindowCorvane& group, const Rect& frame, const WindowRef& except = nullptr);
     void fitGroupToScreen(const GroupRef& group);
-    void syncTabStripVisibility();
     void setSelectedMember(WindowCorvane& group, const std::string& windowID);
 
     // Entry points that later features fill; each is called where its step belongs.
@@ -187,6 +201,11 @@ private:
     void showTabStrip(const GroupRef& group);
     void closeTabStrip(const WindowCorvane& group);
     void endGroupJoinProtection(const Uuid& groupID);
+    // Redraws an existing strip (members, titles, selection) and leaves it hidden if it was.
+    void redrawTabStrip(const GroupRef& group);
+    // Takes a group out of `groups` with everything kept for it; its saved record stays.
+    void dissolveGroup(const GroupRef& group);
+    static SavedWindowMember memberRecord(const AccessibilityWindow& window);
 
     Platform platform_;
     TabStripController* tabStrips_;
