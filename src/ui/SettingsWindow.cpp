@@ -155,6 +155,8 @@ void SettingsWindow::present() {
     setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     raise();
     activateWindow();
+    // Window managers may refuse Qt's activation, and would take the person to the window's desktop.
+    presentOnCurrentDesktop(*this);
 }
 
 QWidget* SettingsWindow::makeSidebar() {

@@ -29,7 +29,8 @@ class SettingsWindow : public QWidget {
 public:
     explicit SettingsWindow(WindowManager& manager, QWidget* parent = nullptr);
 
-    // Shows the window in front; used at start without a tray and when another start hands over.
+    // Shows the window in front, on the desktop the person is on, with the focus; used at start
+    // without a tray and when another start hands over.
     void present();
 
 private:

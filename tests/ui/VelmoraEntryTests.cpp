@@ -104,6 +104,15 @@ TEST(VelmoraEntry, ListsWindowsShowsItsWindowHandsOverAndQuitsWhenClosedWithoutA
     EXPECT_TRUE(waitFor([&] { return x->isMinimized(*settings) == false; })) << "the running one shows its window";
     EXPECT_EQ(waitpid(velmora, nullptr, WNOHANG), 0) << "the first Velmora keeps running";
 
+    // From another desktop, a second start brings the window over instead of doing nothing visible.
+    ASSERT_EQ(std::system("wmctrl -s 1"), 0);
+    ASSERT_TRUE(waitFor([&] { return x->currentDesktop() == 1; }));
+    ASSERT_NE(x->desktop(*settings), 1);
+    EXPECT_EQ(exitCode(spawn("")), 0);
+    EXPECT_TRUE(waitFor([&] { return x->desktop(*settings) == 1 && x->activeWindow() == settings; }))
+        << "window on desktop " << x->desktop(*settings).value_or(-2) << ", person on " << x->currentDesktop().value_or(-2);
+    EXPECT_EQ(x->currentDesktop(), 1) << "the person stays where they are";
+
     ASSERT_EQ(x->pressClose(*settings), WriteResult::ok);
     int status = -1;
     const bool quit = waitFor([&] { return waitpid(velmora, &status, WNOHANG) == velmora; });
