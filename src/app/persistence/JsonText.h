@@ -7,10 +7,22 @@
 
 namespace corvane::JsonText {
 
-// Absent when the text is not valid JSON.
+// Our files nest a few levels. Copying and comparing a parsed value recurse once per level, so a
+// valid file nested far deeper would exhaust the stack long after parsing succeeded.
+inline constexpr int maximumDepth = 64;
+
+// Absent when the text is not valid JSON or nests arrays and objects deeper than maximumDepth.
 inline std::optional<nlohmann::json> parse(std::string_view text) {
-    auto j = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (j.is_discarded()) return std::nullopt;
+    bool tooDeep = false;
+    auto boundDepth = [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
+        const bool opens = event == nlohmann::json::parse_event_t::array_start ||
+                           event == nlohmann::json::parse_event_t::object_start;
+        // A refused level is never built, so nothing deeper is either.
+        if (opens && depth >= maximumDepth) tooDeep = true;
+        return !tooDeep;
+    };
+    auto j = nlohmann::json::parse(text, boundDepth, /*allow_exceptions=*/false);
+    if (tooDeep || j.is_discarded()) return std::nullopt;
     return j;
 }
 
