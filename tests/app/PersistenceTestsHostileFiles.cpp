@@ -1,5 +1,12 @@
 // Lasting files that are valid but hostile, or not files at all: none may crash or stall a start.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <future>
 
 #include "PersistenceTestsSupport.h"
 #include "app/persistence/FileSettingsStore.h"
@@ -25,6 +32,21 @@ protected:
     }
 };
 
+// Runs `read` on another thread. Whenever it waits for a writer on `fifo` past a bound it is released
+// (opening the writing end and closing it gives the reader end of file), and then counts as stalled.
+std::optional<bool> readWithoutStalling(const fs::path& fifo, const std::function<bool()>& read) {
+    auto result = std::async(std::launch::async, read);
+    bool stalled = false;
+    for (auto bound = std::chrono::milliseconds(2000); result.wait_for(bound) != std::future_status::ready;
+         bound = std::chrono::milliseconds(100)) {
+        stalled = true;
+        if (int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC); writer >= 0) ::close(writer);
+    }
+    auto value = result.get();
+    if (stalled) return std::nullopt;
+    return value;
+}
+
 std::string nested(int depth) { return std::string(std::size_t(depth), '[') + std::string(std::size_t(depth), ']'); }
 
 TEST_F(HostileFiles, NestingBeyondTheBoundIsUnreadableAndMovedAsideOnTheNextSave) {
@@ -47,6 +69,49 @@ TEST_F(HostileFiles, NestingBeyondTheBoundIsUnreadableAndMovedAsideOnTheNextSave
         EXPECT_EQ(filesStartingWith(settings().parent_path(), "settings.json.unreadable-").size(), moved) << log;
         EXPECT_EQ(filesStartingWith(groups().parent_path(), "groups.json.unreadable-").size(), moved) << log;
         EXPECT_EQ(FileSettingsStore(settings()).boolValue("confirmBeforeClosingGroupWindow"), false);
+    }
+}
+
+TEST_F(HostileFiles, OnlyARegularFileIsReadAndAnythingElseIsMovedAsideWithoutStalling) {
+    struct Kind {
+        fs::path file;
+        std::string text;
+        std::function<bool()> readsValues;
+        std::function<bool()> saves;
+    };
+    const std::vector<Kind> kinds{
+        {settings(), settingsText("1"), [&] { return FileSettingsStore(settings()).value("windowPreviewStyle").has_value(); },
+         [&] {
+             FileSettingsStore store(settings());
+             store.setValue("windowPreviewStyle", "titles");
+             return FileSettingsStore(settings()).stringValue("windowPreviewStyle") == "titles";
+         }},
+        {groups(), groupsText("1"), [&] { return !GroupPersistence::load(groups(), std::nullopt).empty(); },
+         [&] { return GroupPersistence::save({}, groups()) && GroupPersistence::load(groups(), std::nullopt).empty(); }},
+    };
+    enum class Entry { fifo, linkToFifo, linkToRegularFile };
+    for (const auto& kind : kinds) {
+        for (auto entry : {Entry::fifo, Entry::linkToFifo, Entry::linkToRegularFile}) {
+            fs::remove_all(kind.file.parent_path());
+            fs::create_directories(kind.file.parent_path());
+            auto target = entry == Entry::fifo ? kind.file : root / ("target-" + kind.file.filename().string());
+            fs::remove(target);
+            if (entry == Entry::linkToRegularFile) {
+                writeText(target, kind.text);
+            } else {
+                ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0);
+            }
+            if (entry != Entry::fifo) fs::create_symlink(target, kind.file);
+            const bool regular = entry == Entry::linkToRegularFile;
+
+            ::testing::internal::CaptureStderr();
+            EXPECT_EQ(readWithoutStalling(target, kind.readsValues), std::optional(regular)) << kind.file;
+            EXPECT_EQ(readWithoutStalling(target, kind.saves), std::optional(true)) << kind.file;
+            auto log = ::testing::internal::GetCapturedStderr();
+            auto aside = filesStartingWith(kind.file.parent_path(), kind.file.filename().string() + ".unreadable-");
+            EXPECT_EQ(aside.size(), regular ? 0u : 1u) << log;
+            if (!regular) EXPECT_NE(log.find("not a regular file"), std::string::npos) << log;
+        }
     }
 }
 

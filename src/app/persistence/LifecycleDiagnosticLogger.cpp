@@ -58,7 +58,8 @@ std::optional<std::string> LifecycleDiagnosticLogger::write(const std::function<
     line += escapeLogText(message());
     line.push_back('\n');
 
-    int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    // The size check above refuses anything but a regular file; one swapped in since must not stall us.
+    int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
     if (fd < 0) return failure("could not open", file, std::error_code(errno, std::generic_category()));
     std::string_view rest = line;
     while (!rest.empty()) {

@@ -95,7 +95,8 @@ Contents read(const fs::path& file) {
         result.bytes.clear();
         return result;
     };
-    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    // Opening a FIFO or a device to read could wait forever; only a regular file is read.
+    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd.get() < 0) {
         if (errno == ENOENT) return result;
         return fail(describe("could not open", file, errno));

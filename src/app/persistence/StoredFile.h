@@ -17,8 +17,9 @@ struct Contents {
     std::string error;  // when unreadable
 };
 
-// Only a file that does not exist is missing; any other failure (permissions, I/O, a folder in its
-// place, an absurd size) makes it unreadable.
+// Only a file that does not exist is missing; any other failure (permissions, I/O, a folder, FIFO
+// or device in its place, an absurd size) makes it unreadable. Never waits for a writer; a symbolic
+// link to a regular file is read.
 Contents read(const std::filesystem::path& file);
 
 // Creates the folder, writes a temporary file beside `file`, flushes it to disk and renames it over
