@@ -22,8 +22,15 @@ inline constexpr double minimumWidth = 280;
 // What the strips report; the controller adds the group id before it calls out.
 struct TabStripCallbacks {
     std::function<void(const Uuid& groupID, const std::string& windowID)> onSelect;
+    // A tab dragged out of the strip and released at `point` (root pixels), or taken out through
+    // its menu (no point).
+    std::function<void(const Uuid& groupID, const std::string& windowID, std::optional<Point> point)> onDetachTab;
     // The user dragged the strip; the point is the group's new top-left origin.
     std::function<void(const Uuid& groupID, Point origin)> onMoveGroup;
+    // A tab or window dropped on the strip in front of the tab `beforeID`, or at the end without
+    // one; a tab of this strip is reordered.
+    std::function<void(const Uuid& groupID, const std::string& windowID, const std::optional<std::string>& beforeID)>
+        onDropWindow;
 };
 
 class TabStripController {

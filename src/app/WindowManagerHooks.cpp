@@ -4,9 +4,6 @@
 
 namespace corvane {
 
-void WindowManager::reconcileClosedGroupWindows() {}
-void WindowManager::refreshGroupWindowTitles() {}
-void WindowManager::restoreSavedGroupsIfPossible() {}
 void WindowManager::reconcileAutomaticGroupMembers() {}
 void WindowManager::refreshWindowBadges() {}
 void WindowManager::installShortcuts() {}

@@ -16,12 +16,23 @@ void WindowManager::installTabStripCallbacks() {
                 finishTabNavigation();
                 activate(groupID, windowID, false);
             },
+        .onDetachTab = [this](const Uuid& groupID, const std::string& windowID,
+                              std::optional<Point> point) { detachTab(groupID, windowID, point); },
         .onMoveGroup = [this](const Uuid& groupID, Point origin) { moveGroup(groupID, origin); },
+        .onDropWindow = [this](const Uuid& groupID, const std::string& windowID,
+                               const std::optional<std::string>& beforeID) { dropWindow(windowID, groupID, beforeID); },
     });
 }
 
 void WindowManager::showTabStrip(const GroupRef& group) {
     if (tabStrips_) tabStrips_->show(group);
+}
+
+void WindowManager::redrawTabStrip(const GroupRef& group) {
+    if (!tabStrips_) return;
+    tabStrips_->show(group);
+    // show() also brings a hidden strip back; a redraw must not undo the auto-hide or a minimise.
+    if (autoHiddenGroupIDs_.contains(group->id) || minimizedGroupIDs_.contains(group->id)) tabStrips_->hide(group->id);
 }
 
 void WindowManager::closeTabStrip(const WindowCorvane& group) {

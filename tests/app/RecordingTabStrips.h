@@ -12,6 +12,7 @@ class RecordingTabStrips final : public TabStripController {
 public:
     struct Strip {
         GroupRef group;
+        std::vector<std::string> tabs;  // titles as last drawn
         Rect groupFrame;
         std::string selectedID;
         bool hidden = false;
@@ -22,6 +23,8 @@ public:
     void show(const GroupRef& group) override {
         auto& s = strips[group->id];
         s.group = group;
+        s.tabs.clear();
+        for (const auto& w : group->windows) s.tabs.push_back(w->title);
         s.groupFrame = group->frame;
         s.selectedID = group->selectedID;
         s.hidden = false;
@@ -55,6 +58,12 @@ public:
     // The user's acts on a strip.
     void click(const Uuid& groupID, const std::string& windowID) { callbacks_.onSelect(groupID, windowID); }
     void drag(const Uuid& groupID, Point origin) { callbacks_.onMoveGroup(groupID, origin); }
+    void dropTab(const Uuid& groupID, const std::string& windowID, std::optional<std::string> beforeID = std::nullopt) {
+        callbacks_.onDropWindow(groupID, windowID, beforeID);
+    }
+    void dragOut(const Uuid& groupID, const std::string& windowID, std::optional<Point> releasedAt) {
+        callbacks_.onDetachTab(groupID, windowID, releasedAt);
+    }
 
     Strip* find(const Uuid& id) {
         auto it = strips.find(id);

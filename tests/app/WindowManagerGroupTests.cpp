@@ -148,6 +148,7 @@ TEST_F(Groups, BurstOfTitleChangesWritesOnce) {
     QObject::connect(manager.get(), &WindowManager::savedGroupsChanged, [&] { ++writes; });
     for (int i = 0; i < 3; ++i) {
         g->windows.front()->title = "notes " + std::to_string(i);
+        desktop.userSetTitle(notes, g->windows.front()->title);
         manager->scheduleTitlePersistence(*g);
         clock.advance(Seconds(0.5));
     }

@@ -1,0 +1,130 @@
+// Rebuilding saved groups when their windows are back: at once after a restart of Velmora alone
+// (every window kept its number), as the windows appear after a relaunch of their applications
+// (new numbers, same titles), and taking back members of a live group whose windows reopened.
+// A pass looks windows up by application, so its cost follows the windows and the waiting
+// members, not the saved groups times the windows.
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "WindowManager.h"
+#include "core/GroupRestorationPolicy.h"
+#include "core/L10n.h"
+
+namespace corvane {
+
+SavedWindowMember WindowManager::memberRecord(const AccessibilityWindow& window) {
+    return SavedWindowMember{window.windowNumber, window.bundleIdentifier, window.appName, window.title};
+}
+
+void WindowManager::restoreSavedGroupsIfPossible() {
+    if (isRestoringGroups_ || savedGroups_.empty()) return;
+    isRestoringGroups_ = true;
+
+    std::unordered_set<std::string> grouped;
+    for (const auto& g : groups_)
+        for (const auto& w : g->windows) grouped.insert(w->id);
+    std::unordered_map<std::string, std::vector<WindowRef>> freeByApplication;
+    for (const auto& w : windows_)
+        if (!grouped.contains(w->id)) freeByApplication[w->bundleIdentifier].push_back(w);
+    std::unordered_map<std::string, std::vector<SavedWindowMember>> waitingByApplication;
+    for (const auto& saved : savedGroups_)
+        if (auto waiting = restorationState_.groups.find(saved.id); waiting != restorationState_.groups.end())
+            for (const auto& m : waiting->second) waitingByApplication[m.bundleIdentifier].push_back(m);
+
+    int restored = 0;
+    for (std::size_t index = 0; index < savedGroups_.size(); ++index) {
+        const SavedCorvane saved = savedGroups_[index];  // the record is replaced below
+        const auto pending = restorationState_.members(saved.id);
+        if (pending.empty()) continue;
+        const auto live = liveGroup(saved.id);
+
+        using Match = std::pair<SavedWindowMember, WindowRef>;
+        std::vector<Match> matches;
+        for (const auto& member : pending) {
+            auto free = freeByApplication.find(member.bundleIdentifier);
+            if (free == freeByApplication.end()) continue;
+            std::vector<WindowRef> windows;
+            std::vector<GroupRestorationPolicy::Candidate> candidates;
+            for (const auto& w : free->second) {
+                if (grouped.contains(w->id) ||
+                    std::any_of(matches.begin(), matches.end(), [&](const Match& m) { return m.second == w; }))
+                    continue;
+                windows.push_back(w);
+                candidates.push_back({w->id, w->bundleIdentifier, w->title, w->windowNumber});
+            }
+            if (auto index = GroupRestorationPolicy::candidateIndex(member, candidates, waitingByApplication[member.bundleIdentifier]))
+                matches.emplace_back(member, windows[*index]);
+        }
+
+        const bool automatic = saved.collectsAutomatically();
+        auto enough = [&](std::size_t count) {
+            return GroupRestorationPolicy::canRestore(int(count), int(saved.members.size()), live != nullptr, automatic);
+        };
+        if (!enough(matches.size())) continue;
+        const Rect frame = live ? live->frame : saved.frame();
+        std::vector<Match> moved;
+        for (const auto& match : matches)
+            if (move(match.second, frame)) moved.push_back(match);
+        // Windows that did move stay where they are; their members wait for a later pass.
+        if (!enough(moved.size())) continue;
+
+        std::vector<WindowRef> windows;
+        std::vector<SavedWindowMember> members;
+        for (const auto& [member, window] : moved) {
+            windows.push_back(window);
+            members.push_back(member);
+        }
+        auto remembered = std::find_if(moved.begin(), moved.end(), [&](const Match& m) { return saved.selectedMember == m.first; });
+        const WindowRef front = remembered == moved.end() ? moved.front().second : remembered->second;
+
+        GroupRef group = live;
+        if (live) {
+            live->windows.insert(live->windows.end(), windows.begin(), windows.end());
+        } else {
+            group = std::make_shared<WindowCorvane>(saved.id, saved.name, windows, frame, front->id);
+            group->customName = saved.customName;
+            group->automaticMembership.isEnabled = automatic;
+            group->automaticRule = saved.ruleOrDefault();
+            groups_.push_back(group);
+        }
+        const auto automaticMembers = saved.automaticMembers.value_or(std::vector<SavedWindowMember>{});
+        for (const auto& [member, window] : moved)
+            if (std::find(automaticMembers.begin(), automaticMembers.end(), member) != automaticMembers.end())
+                group->automaticMembership.recordAutomatic(window->id);
+        group->windows = sortedByApplicationPriority(group->windows);
+        emit groupsChanged();
+
+        restorationState_.didRestore(members, saved.id);
+        auto selected = selectedIDs_;
+        for (const auto& [member, window] : moved) {
+            grouped.insert(window->id);
+            selected.erase(window->id);
+            auto& waiting = waitingByApplication[member.bundleIdentifier];
+            if (auto it = std::find(waiting.begin(), waiting.end(), member); it != waiting.end()) waiting.erase(it);
+        }
+        setSelectedIDs(std::move(selected));
+
+        logLifecycleGroup("restore", *group);
+        if (live) {
+            redrawTabStrip(group);
+        } else {
+            showTabStrip(group);
+            activate(group->id, front->id, true);
+        }
+        if (auto record = std::find_if(savedGroups_.begin(), savedGroups_.end(), [&](const SavedCorvane& s) { return s.id == saved.id; });
+            record != savedGroups_.end())
+            *record = snapshotIncludingPending(*group);
+        emit savedGroupsChanged();
+        ++restored;
+    }
+
+    refreshWindowBadges();
+    if (restored > 0) {
+        saveGroupsFile();
+        setStatus(L10n::text("Restored %@ saved tab group(s)", {std::to_string(restored)}));
+    }
+    isRestoringGroups_ = false;
+}
+
+}  // namespace corvane

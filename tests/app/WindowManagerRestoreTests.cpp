@@ -1,0 +1,173 @@
+// Saved groups rebuilt after a restart of Velmora or of the grouped applications.
+#include "ManagerFixture.h"
+#include "app/persistence/GroupPersistence.h"
+
+using namespace corvane;
+using corvane::testing::ManagerFixture;
+
+namespace {
+
+using Titles = std::vector<std::string>;
+
+class Restoration : public ManagerFixture {
+protected:
+    GroupRef makeGroup(std::initializer_list<WindowElement> members) {
+        std::vector<WindowRef> refs;
+        for (auto e : members) refs.push_back(listed(e));
+        manager->createGroup(refs);
+        return manager->groups().back();
+    }
+    GroupRef live(const Uuid& id) const {
+        for (const auto& g : manager->groups())
+            if (g->id == id) return g;
+        return nullptr;
+    }
+    static Titles titles(const WindowCorvane& g) {
+        Titles out;
+        for (const auto& w : g.windows) out.push_back(w->title);
+        return out;
+    }
+    std::vector<SavedCorvane> savedFile() const { return GroupPersistence::load(folders.data.value() / "groups.json", std::nullopt); }
+    // Strips belong to the manager's run: a new run starts without any.
+    void restart() {
+        manager.reset();
+        strips.strips.clear();
+        start();
+        clock.runPending();
+    }
+};
+
+TEST_F(Restoration, RestartOfVelmoraAloneRebuildsEveryGroupAtOnce) {
+    auto editor = app("Editor", "org.example.editor");
+    auto viewer = app("Viewer", "org.example.viewer");
+    auto a = window(editor, "a"), b = window(editor, "b"), c = window(editor, "c");
+    auto photo = window(viewer, "photo");
+    start();
+    auto first = makeGroup({a, b});
+    manager->renameGroup(first->id, "Work");
+    strips.click(first->id, listed(b)->id);
+    auto second = makeGroup({c, photo});
+    const auto firstID = first->id, secondID = second->id;
+    const Rect firstFrame = first->frame;
+    first.reset(), second.reset();
+    const auto saved = savedFile();
+
+    // While Velmora was away, one window's title changed; it kept its number.
+    desktop.userSetTitle(a, "a, edited");
+    restart();
+
+    ASSERT_EQ(manager->groups().size(), 2u) << manager->status();
+    auto work = live(firstID);
+    ASSERT_TRUE(work);
+    EXPECT_EQ(titles(*work), (Titles{"a, edited", "b"}));
+    EXPECT_EQ(work->customName, "Work");
+    EXPECT_EQ(work->frame, firstFrame);
+    EXPECT_EQ(work->selectedID, listed(b)->id) << "the front member is in front again";
+    ASSERT_TRUE(live(secondID));
+    EXPECT_EQ(titles(*live(secondID)), (Titles{"c", "photo"}));
+    EXPECT_TRUE(strips.find(firstID) && strips.find(secondID));
+    EXPECT_EQ(manager->status(), L10n::text("Restored %@ saved tab group(s)", {"2"}));
+    for (const auto& g : manager->managementGroups()) EXPECT_FALSE(g->windows.empty()) << "nothing waits";
+    ASSERT_EQ(savedFile().size(), 2u) << "no second record of the same group";
+    EXPECT_EQ(savedFile()[1], saved[1]);
+}
+
+TEST_F(Restoration, RelaunchedApplicationsWindowsAppearingOneByOne) {
+    auto editor = app("Editor", "org.example.editor");
+    auto a = window(editor, "a", {100, 100, 800, 600});
+    auto b = window(editor, "b", {150, 150, 800, 600});
+    auto c = window(editor, "c", {200, 200, 800, 600});
+    start();
+    auto g = makeGroup({a, b, c});
+    const auto id = g->id;
+    const Rect frame = g->frame;
+    g.reset();
+
+    manager.reset();
+    desktop.terminateApplication(editor);
+    clock.runPending();
+    restart();
+    const auto waitingStatus = manager->status();
+    EXPECT_TRUE(manager->groups().empty());
+
+    auto relaunched = desktop.launchApplication({.bundleIdentifier = "org.example.editor", .name = "Editor"});
+    auto newA = window(relaunched, "a", {10, 10, 500, 400});
+    tick();
+    EXPECT_TRUE(manager->groups().empty()) << "one of three is not enough";
+    EXPECT_EQ(manager->status(), waitingStatus);
+
+    auto newB = window(relaunched, "b", {20, 20, 500, 400});
+    tick();
+    ASSERT_EQ(manager->groups().size(), 1u);
+    auto rebuilt = manager->groups().front();
+    EXPECT_EQ(rebuilt->id, id);
+    EXPECT_EQ(titles(*rebuilt), (Titles{"a", "b"}));
+    EXPECT_EQ(desktop.frame(newA), frame);
+    EXPECT_EQ(desktop.frame(newB), frame);
+    EXPECT_EQ(savedFile().front().members.size(), 3u) << "the third still waits in the record";
+
+    auto newC = window(relaunched, "c", {30, 30, 500, 400});
+    tick();
+    EXPECT_EQ(titles(*rebuilt), (Titles{"a", "b", "c"}));
+    EXPECT_EQ(desktop.frame(newC), frame);
+    EXPECT_EQ(strips.find(id)->tabs, (Titles{"a", "b", "c"}));
+    ASSERT_EQ(savedFile().size(), 1u);
+    EXPECT_EQ(savedFile().front().members[2].windowNumber, desktop.numberOf(newC));
+}
+
+TEST_F(Restoration, GroupComesBackWhenItsApplicationRelaunchesWhileVelmoraRuns) {
+    auto editor = app("Editor", "org.example.editor");
+    auto viewer = app("Viewer", "org.example.viewer");
+    auto a = window(editor, "a");
+    auto photo = window(viewer, "photo");
+    start();
+    auto g = makeGroup({a, photo});
+    const auto id = g->id;
+    const Rect frame = g->frame;
+    g.reset();
+
+    desktop.terminateApplication(editor);
+    clock.runPending();
+    ASSERT_TRUE(manager->groups().empty());
+
+    auto relaunched = desktop.launchApplication({.bundleIdentifier = "org.example.editor", .name = "Editor"});
+    auto newA = window(relaunched, "a", {0, 0, 400, 300});
+    tick();
+    ASSERT_EQ(manager->groups().size(), 1u);
+    EXPECT_EQ(manager->groups().front()->id, id);
+    EXPECT_EQ(titles(*manager->groups().front()), (Titles{"a", "photo"}));
+    EXPECT_EQ(desktop.frame(newA), frame);
+    EXPECT_EQ(savedFile().size(), 1u);
+}
+
+TEST_F(Restoration, EarlierSavedGroupTakesTheWindowBothWaitFor) {
+    auto record = [](std::string other) {
+        SavedCorvane r;
+        r.id = Uuid::random();
+        r.name = "Term";
+        r.members = {{std::nullopt, "org.example.term", "Term", "shell"}, {std::nullopt, "org.example.editor", "Editor", other}};
+        r.x = 10, r.y = 50, r.width = 700, r.height = 500;
+        return r;
+    };
+    const auto first = record("notes"), second = record("todo");
+    ASSERT_TRUE(GroupPersistence::save({first, second}, folders.data.value() / "groups.json"));
+    auto term = app("Term", "org.example.term");
+    auto editor = app("Editor", "org.example.editor");
+    auto shell = window(term, "shell");
+    window(editor, "notes");
+    window(editor, "todo");
+    start();
+    clock.runPending();
+
+    ASSERT_EQ(manager->groups().size(), 1u);
+    EXPECT_EQ(manager->groups().front()->id, first.id);
+    EXPECT_EQ(manager->groups().front()->windows.front()->element, shell);
+
+    auto secondShell = window(term, "shell");
+    tick();
+    ASSERT_TRUE(live(second.id)) << "the second group is rebuilt once a window of its own is there";
+    EXPECT_EQ(live(second.id)->windows.front()->element, secondShell);
+    EXPECT_EQ(titles(*live(second.id)), (Titles{"shell", "todo"}));
+}
+
+}  // namespace
