@@ -5,8 +5,8 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QWidget>
-#include <array>
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -63,7 +63,7 @@ void sendToWindowManager(const Native& n, xcb_window_t root, xcb_atom_t type, st
 constexpr uint32_t sourcePager = 2;  // the source indication every window manager we run on honours
 constexpr uint32_t stateAdd = 1;
 
-void writeSkipStates(QWidget& window) {
+void writeSkipStates(QWidget& window, bool managed) {
     auto n = native(window);
     if (!n) return;
     const auto [state, skipTaskbar, skipPager] =
@@ -83,7 +83,7 @@ void writeSkipStates(QWidget& window) {
         if (std::find(states.begin(), states.end(), skip) == states.end()) states.push_back(skip);
     xcb_change_property(n->connection, XCB_PROP_MODE_REPLACE, n->window, state, XCB_ATOM_ATOM, 32,
                         uint32_t(states.size()), states.data());
-    if (window.isVisible())
+    if (managed)
         if (auto root = rootOf(*n))
             sendToWindowManager(*n, *root, state, {stateAdd, skipTaskbar, skipPager, sourcePager, 0});
     xcb_flush(n->connection);
@@ -95,7 +95,7 @@ class SkipStatesOnShow : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show) writeSkipStates(*static_cast<QWidget*>(watched));
+        if (event->type() == QEvent::Show) writeSkipStates(*static_cast<QWidget*>(watched), false);
         return false;
     }
 };
@@ -114,7 +114,7 @@ void markAsOwnWindow(QWidget& window) {
 void keepOutOfTaskbars(QWidget& window) {
     if (!native(window)) return;
     window.window()->installEventFilter(new SkipStatesOnShow(window.window()));
-    writeSkipStates(window);
+    writeSkipStates(window, window.isVisible());
 }
 
 void presentOnCurrentDesktop(QWidget& window) {
