@@ -155,4 +155,18 @@ TEST_F(Drops, TabReleasedAtTheScreenEdgeLandsInsideIt) {
               std::string::npos);
 }
 
+TEST_F(Drops, BadgeDroppedOnATitleBarGroupsTheTwoWindows) {
+    manager->groupWindow(id(a), {400, 190});  // 40 below b's top edge: inside b
+    EXPECT_TRUE(manager->groups().empty());
+
+    manager->groupWindow(id(photo), {500, 220});  // 20 below c's top edge, above photo
+    ASSERT_EQ(manager->groups().size(), 1u);
+    auto g = manager->groups().front();
+    EXPECT_EQ(titles(*g), (Titles{"c", "photo"}));
+
+    manager->groupWindow(id(a), {500, g->frame.minY() + 5});  // a member's title bar
+    EXPECT_EQ(manager->groups().size(), 1u);
+    EXPECT_EQ(titles(*g), (Titles{"c", "photo"}));
+}
+
 }  // namespace
