@@ -53,8 +53,8 @@ void WindowManager::restoreSavedGroupsIfPossible() {
                 windows.push_back(w);
                 candidates.push_back({w->id, w->bundleIdentifier, w->title, w->windowNumber});
             }
-            if (auto index = GroupRestorationPolicy::candidateIndex(member, candidates, waitingByApplication[member.bundleIdentifier]))
-                matches.emplace_back(member, windows[*index]);
+            if (auto found = GroupRestorationPolicy::candidateIndex(member, candidates, waitingByApplication[member.bundleIdentifier]))
+                matches.emplace_back(member, windows[*found]);
         }
 
         const bool automatic = saved.collectsAutomatically();
