@@ -234,7 +234,14 @@ private:
     std::set<Uuid> autoHiddenGroupIDs_;
     std::set<Uuid> minimizedGroupIDs_;
 
-    std::unordered_map<std::string, Size> pendingWindowSizes_;
+    // A size asked of a window and not yet seen on it. A window manager may answer with another
+    // size (resize increments, a minimum size); that answer keeps the group's size, while any
+    // later change of it is the user's resize.
+    struct PendingSize {
+        Size requested;
+        std::optional<Size> answered;
+    };
+    std::unordered_map<std::string, PendingSize> pendingWindowSizes_;
     // Frames written by `move` that the desktop has not reported yet: on X a write takes effect
     // later, and until it does a read shows where the window was, not where the user put it.
     struct UnsettledFrame {

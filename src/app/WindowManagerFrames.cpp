@@ -22,6 +22,10 @@ constexpr Seconds joinCheckDelay{3.0};
 // How long a written frame may stay unreported before the read is believed again.
 constexpr Seconds unsettledFrameLifetime{1.0};
 
+bool isWithinTolerance(Size a, Size b) {
+    return std::abs(a.width - b.width) <= frameTolerance && std::abs(a.height - b.height) <= frameTolerance;
+}
+
 std::string integerText(double value) { return std::to_string(static_cast<long long>(std::trunc(value))); }
 }  // namespace
 
@@ -60,14 +64,17 @@ void WindowManager::syncExternallyChangedGroupFrames() {
         }
 
         Rect observed = read->isApproximatelyEqual(group->frame, frameTolerance) ? group->frame : *read;
-        if (auto pending = pendingWindowSizes_.find(window->id); pending != pendingWindowSizes_.end() &&
-                                                                  std::abs(read->width() - pending->second.width) <= frameTolerance &&
-                                                                  std::abs(read->height() - pending->second.height) <= frameTolerance)
-            pendingWindowSizes_.erase(pending);
+        if (auto pending = pendingWindowSizes_.find(window->id); pending != pendingWindowSizes_.end()) {
+            auto& [requested, answered] = pending->second;
+            if (isWithinTolerance(read->size, requested) || (answered && !isWithinTolerance(read->size, *answered)))
+                pendingWindowSizes_.erase(pending);
+            else if (!answered)
+                answered = read->size;
+        }
         auto pendingSize = pendingWindowSizes_.find(window->id);
         const auto action = GroupFrameSyncPolicy::action(
             group->frame, observed, groupJoinFrameProtection_.targetFrame(group->id),
-            pendingSize == pendingWindowSizes_.end() ? std::nullopt : std::optional<Size>(pendingSize->second));
+            pendingSize == pendingWindowSizes_.end() ? std::nullopt : std::optional<Size>(pendingSize->second.requested));
         if (action.kind != GroupFrameSyncKind::adoptObservedFrame) continue;
 
         group->frame = action.frame;

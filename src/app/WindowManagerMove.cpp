@@ -20,7 +20,7 @@ bool WindowManager::move(const WindowRef& window, const Rect& frame) {
             return true;
         }
     }
-    pendingWindowSizes_[window->id] = frame.size;
+    pendingWindowSizes_[window->id] = {frame.size, std::nullopt};
     unsettledWindowFrames_[window->id] = {frame, platform_.scheduler.now()};
     if (WindowMovePolicy::requiresSettledPositionBeforeSize(window->bundleIdentifier))
         return moveAfterPositionSettles(window, frame);

@@ -64,6 +64,11 @@ TEST_F(Frames, AMemberKeptSmallerLeavesTheGroupSizeButItsMovesAreFollowed) {
     tick();
     EXPECT_EQ(g->frame, (Rect{{300, 200}, requested}));
     EXPECT_EQ(desktop.frame(notes), (Rect{{300, 200}, requested}));
+
+    desktop.userSetFrame(todo, {300, 200, 650, 500});  // now the user resizes it
+    tick();
+    EXPECT_EQ(g->frame, (Rect{300, 200, 650, 500}));
+    EXPECT_EQ(desktop.frame(notes), (Rect{300, 200, 650, 500}));
 }
 
 TEST_F(Frames, AWriteNotYetAppliedIsNotTakenForTheUsersMove) {
