@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDir>
 #include <QSystemTrayIcon>
 #include <cmath>
 #include <iostream>
@@ -49,8 +50,17 @@ VelmoraApp::VelmoraApp() = default;
 VelmoraApp::~VelmoraApp() = default;
 
 std::optional<int> VelmoraApp::start() {
-    instance_ = std::make_unique<SingleInstance>(SingleInstance::defaultFolder(),
-                                                 SingleInstance::keyFor(getuid(), qEnvironmentVariable("DISPLAY")));
+    QString problem;
+    const auto folder =
+        SingleInstance::privateFolder(qEnvironmentVariable("XDG_RUNTIME_DIR"), QDir::tempPath(), getuid(), problem);
+    if (!folder) {
+        std::cerr << L10n::text("Velmora cannot start: %@. Its instance lock needs a folder that belongs to you and is "
+                                "closed to other users.",
+                                {problem.toStdString()})
+                  << '\n';
+        return 1;
+    }
+    instance_ = std::make_unique<SingleInstance>(*folder, SingleInstance::keyFor(getuid(), qEnvironmentVariable("DISPLAY")));
     switch (instance_->start()) {
     case SingleInstance::Role::primary: break;
     case SingleInstance::Role::handedOver: return 0;

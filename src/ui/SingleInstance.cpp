@@ -1,15 +1,31 @@
 #include "SingleInstance.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLocalSocket>
 #include <QRegularExpression>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace corvane {
 
 namespace {
 constexpr char showMessage[] = "show\n";
+constexpr char shownAnswer[] = "shown\n";
 constexpr int answerTimeoutMs = 2000;
 constexpr qint64 maxMessageBytes = 64;
+
+// The folder is private, but root and a process that inherited a descriptor can still reach the socket.
+bool peerIsThisUser(const QLocalSocket& socket) {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    return ::getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 &&
+           peer.uid == ::getuid();
+}
 }  // namespace
 
 SingleInstance::SingleInstance(const QString& folder, const QString& key, QObject* parent)
@@ -37,9 +53,30 @@ QString SingleInstance::keyFor(uid_t uid, const QString& display) {
     return QStringLiteral("velmora-%1-%2").arg(uid).arg(reduced);
 }
 
-QString SingleInstance::defaultFolder() {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    return !runtime.isEmpty() && QDir(runtime).exists() ? runtime : QDir::tempPath();
+std::optional<QString> SingleInstance::privateFolder(const QString& runtimeFolder, const QString& temporaryFolder,
+                                                     uid_t uid, QString& problem) {
+    const QString folder = !runtimeFolder.isEmpty() ? runtimeFolder
+                                                    : QDir(temporaryFolder).filePath(QStringLiteral("velmora-%1").arg(uid));
+    const QByteArray path = QFile::encodeName(folder);
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) {
+        problem = QStringLiteral("%1 could not be created: %2").arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
+        return std::nullopt;
+    }
+    struct stat info{};
+    if (::lstat(path.constData(), &info) != 0) {
+        problem = QStringLiteral("%1 could not be examined: %2").arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
+        return std::nullopt;
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        problem = QStringLiteral("%1 is not a folder").arg(folder);
+    } else if (info.st_uid != uid) {
+        problem = QStringLiteral("%1 belongs to user %2").arg(folder).arg(info.st_uid);
+    } else if (info.st_mode & (S_IRWXG | S_IRWXO)) {
+        problem = QStringLiteral("%1 is open to other users (mode %2)").arg(folder).arg(info.st_mode & 07777, 4, 8, QLatin1Char('0'));
+    } else {
+        return folder;
+    }
+    return std::nullopt;
 }
 
 SingleInstance::Role SingleInstance::start() {
@@ -50,19 +87,27 @@ SingleInstance::Role SingleInstance::start() {
     }
     QLocalSocket socket;
     socket.connectToServer(socketPath_);
-    if (!socket.waitForConnected(answerTimeoutMs)) return Role::failed;
+    if (!socket.waitForConnected(answerTimeoutMs) || !peerIsThisUser(socket)) return Role::failed;
     socket.write(showMessage);
-    bool sent = socket.waitForBytesWritten(answerTimeoutMs);
-    socket.disconnectFromServer();
-    return sent ? Role::handedOver : Role::failed;
+    if (!socket.waitForBytesWritten(answerTimeoutMs)) return Role::failed;
+    // A Velmora stuck before its event loop still accepts the connection; only its answer tells it is alive.
+    while (!socket.canReadLine() && socket.bytesAvailable() <= maxMessageBytes)
+        if (!socket.waitForReadyRead(answerTimeoutMs)) return Role::failed;
+    return socket.readLine(maxMessageBytes) == shownAnswer ? Role::handedOver : Role::failed;
 }
 
 void SingleInstance::serve(QLocalSocket* connection) {
     connect(connection, &QLocalSocket::disconnected, connection, &QObject::deleteLater);
+    if (!peerIsThisUser(*connection)) {
+        connection->abort();
+        return;
+    }
     auto read = [this, connection] {
         // Only whole lines count; anything longer than a message is someone else's talk.
         while (connection->canReadLine()) {
-            if (connection->readLine(maxMessageBytes) == showMessage) emit showRequested();
+            if (connection->readLine(maxMessageBytes) != showMessage) continue;
+            emit showRequested();
+            connection->write(shownAnswer);
         }
         if (connection->bytesAvailable() > maxMessageBytes) connection->abort();
     };

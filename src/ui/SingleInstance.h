@@ -1,11 +1,13 @@
 #pragma once
 // One Velmora per user and display. The first start holds a lock file and listens on a local
-// socket beside it; a later start finds the lock taken, asks the running one to show its settings
-// window and steps aside.
+// socket beside it, in a folder only its user can enter; a later start finds the lock taken, asks
+// the running one to show its settings window, waits for its answer and steps aside. Either side
+// talks only to a peer of its own user.
 #include <QLocalServer>
 #include <QLockFile>
 #include <QObject>
 #include <QString>
+#include <optional>
 #include <sys/types.h>
 
 namespace corvane {
@@ -16,7 +18,7 @@ class SingleInstance : public QObject {
 public:
     enum class Role {
         primary,    // this process is the one Velmora; showRequested fires on later starts
-        handedOver, // the running one was asked to show its window
+        handedOver, // the running one was asked to show its window and said it did
         failed,     // another one holds the lock but did not answer, or the socket could not be made
     };
 
@@ -27,8 +29,12 @@ public:
     // "velmora-<uid>-<display>", with the display reduced to host and number (":0", ":0.1" and
     // "unix:0" are all "0") and anything but letters, digits, '-' and '_' turned into '_'.
     static QString keyFor(uid_t uid, const QString& display);
-    // $XDG_RUNTIME_DIR (private to the user) when set, else the temporary folder.
-    static QString defaultFolder();
+    // `runtimeFolder` ($XDG_RUNTIME_DIR) when given, else "<temporaryFolder>/velmora-<uid>"; made
+    // with mode 0700 when missing. Absent, with the reason in `problem`, unless it is a real folder
+    // (not a link) owned by `uid` that nobody else may enter: anyone who could would be able to
+    // stop Velmora from starting or take its messages.
+    static std::optional<QString> privateFolder(const QString& runtimeFolder, const QString& temporaryFolder, uid_t uid,
+                                                QString& problem);
 
     Role start();
     QString socketPath() const { return socketPath_; }

@@ -1,14 +1,44 @@
 // One Velmora per user and display: a second start hands over to the first and steps aside.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <poll.h>
+#include <unistd.h>
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLockFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <atomic>
+#include <cstring>
+#include <functional>
+#include <thread>
 
 #include "ui/SingleInstance.h"
 
 using namespace corvane;
 
 namespace {
+
+// A later start is another process that waits for the first one's answer; a thread stands in for
+// it while this one keeps serving.
+SingleInstance::Role startElsewhere(const QString& folder, const QString& key) {
+    std::atomic<bool> done = false;
+    auto role = SingleInstance::Role::failed;
+    std::thread later([&] {
+        SingleInstance instance(folder, key);
+        role = instance.start();
+        done = true;
+    });
+    while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    later.join();
+    return role;
+}
 
 TEST(SingleInstance, SecondStartAsksTheFirstToShowItsWindow) {
     QTemporaryDir folder;
@@ -19,16 +49,25 @@ TEST(SingleInstance, SecondStartAsksTheFirstToShowItsWindow) {
         ASSERT_EQ(first.start(), SingleInstance::Role::primary);
         QSignalSpy shown(&first, &SingleInstance::showRequested);
 
-        SingleInstance second(folder.path(), key);
-        EXPECT_EQ(second.start(), SingleInstance::Role::handedOver);
-        EXPECT_TRUE(shown.count() == 1 || shown.wait(5000)) << "the running one hears the second start";
-        EXPECT_EQ(shown.count(), 1);
+        EXPECT_EQ(startElsewhere(folder.path(), key), SingleInstance::Role::handedOver);
+        EXPECT_EQ(shown.count(), 1) << "the running one heard the second start before it answered";
 
         SingleInstance otherDisplay(folder.path(), SingleInstance::keyFor(1000, ":8"));
         EXPECT_EQ(otherDisplay.start(), SingleInstance::Role::primary) << "each display has its own Velmora";
     }
     SingleInstance afterQuit(folder.path(), key);
     EXPECT_EQ(afterQuit.start(), SingleInstance::Role::primary) << "the first one's socket does not block a new start";
+}
+
+TEST(SingleInstance, ARunningOneThatDoesNotAnswerIsNotTakenAsHandedOver) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString key = SingleInstance::keyFor(1000, ":7");
+    SingleInstance stuck(folder.path(), key);
+    ASSERT_EQ(stuck.start(), SingleInstance::Role::primary);
+    // Its event loop never runs, as in a start stalled on a file.
+    SingleInstance second(folder.path(), key);
+    EXPECT_EQ(second.start(), SingleInstance::Role::failed);
 }
 
 TEST(SingleInstance, KeyNamesUserAndDisplay) {
@@ -46,6 +85,152 @@ TEST(SingleInstance, KeyNamesUserAndDisplay) {
              {1000, "../../x:3", "velmora-1000-______x_3"},
          })
         EXPECT_EQ(SingleInstance::keyFor(c.uid, c.display), c.expected) << c.display.toStdString();
+}
+
+TEST(SingleInstance, OnlyAFolderOfTheUserClosedToOthersIsUsed) {
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    const uid_t me = getuid();
+    const QString fallback = QDir(temporary.path()).filePath(QStringLiteral("velmora-%1").arg(me));
+    const QString runtime = QDir(temporary.path()).filePath("runtime");
+    QString problem;
+
+    auto made = SingleInstance::privateFolder({}, temporary.path(), me, problem);
+    ASSERT_EQ(made, fallback) << problem.toStdString();
+    struct stat info{};
+    ASSERT_EQ(::lstat(QFile::encodeName(fallback).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
+    EXPECT_EQ(SingleInstance::privateFolder({}, temporary.path(), me, problem), fallback) << "used again at the next start";
+    EXPECT_EQ(SingleInstance::privateFolder(runtime, temporary.path(), me, problem), runtime);
+
+    struct Case {
+        const char* name;
+        std::function<void(const QByteArray& path)> prepare;
+        uid_t owner;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"open to others", [](const QByteArray& path) { ::chmod(path.constData(), 0755); }, me},
+             {"someone else's", [](const QByteArray&) {}, me + 1},
+             {"a link to a private folder",
+              [&](const QByteArray& path) {
+                  ::rmdir(path.constData());
+                  ::symlink(QFile::encodeName(runtime).constData(), path.constData());
+              },
+              me},
+             {"a file",
+              [](const QByteArray& path) {
+                  ::rmdir(path.constData());
+                  QFile(QFile::decodeName(path)).open(QIODevice::WriteOnly);
+              },
+              me},
+         }) {
+        QTemporaryDir base;
+        ASSERT_TRUE(base.isValid());
+        const QString folder = QDir(base.path()).filePath(QStringLiteral("velmora-%1").arg(c.owner));
+        ASSERT_EQ(::mkdir(QFile::encodeName(folder).constData(), 0700), 0);
+        c.prepare(QFile::encodeName(folder));
+        problem.clear();
+        EXPECT_EQ(SingleInstance::privateFolder({}, base.path(), c.owner, problem), std::nullopt) << c.name;
+        EXPECT_TRUE(problem.startsWith(folder)) << c.name << ": " << problem.toStdString();
+        EXPECT_EQ(SingleInstance::privateFolder(folder, temporary.path(), c.owner, problem), std::nullopt)
+            << c.name << " as $XDG_RUNTIME_DIR";
+    }
+}
+
+// Runs `work` in a child process under another user's id; its exit code is the result. Only root
+// can take another id, so without it there is nothing to run.
+std::optional<pid_t> asAnotherUser(const std::function<int()>& work) {
+    if (getuid() != 0) return std::nullopt;
+    pid_t pid = fork();
+    if (pid != 0) return pid;
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(90);
+    _exit(work());
+}
+
+// Serves events here until the child exits; its exit code, or -1 when it did not exit in time.
+int exitCodeWhileServing(pid_t child) {
+    QElapsedTimer timer;
+    timer.start();
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (timer.elapsed() > 10000) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            return -1;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+sockaddr_un socketAddress(const QString& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, QFile::encodeName(path).constData(), sizeof address.sun_path - 1);
+    return address;
+}
+
+// What came back on `fd` within a bound: 'a' an answer, 'c' the connection closed, 't' nothing.
+char replyOn(int fd) {
+    pollfd wait{fd, POLLIN, 0};
+    if (poll(&wait, 1, 3000) <= 0) return 't';
+    char buffer[16];
+    return read(fd, buffer, sizeof buffer) > 0 ? 'a' : 'c';
+}
+
+TEST(SingleInstance, AnotherUsersRequestIsRefusedUnheard) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString key = SingleInstance::keyFor(getuid(), ":7");
+    SingleInstance first(folder.path(), key);
+    ASSERT_EQ(first.start(), SingleInstance::Role::primary);
+    QSignalSpy shown(&first, &SingleInstance::showRequested);
+    // As if the folder and socket were reachable, to see that the peer check holds on its own.
+    ::chmod(QFile::encodeName(folder.path()).constData(), 0777);
+    ::chmod(QFile::encodeName(first.socketPath()).constData(), 0777);
+
+    const auto address = socketAddress(first.socketPath());
+    auto child = asAnotherUser([&] {
+        int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return 91;
+        if (write(fd, "show\n", 5) != 5) return 92;
+        return int(replyOn(fd));
+    });
+    if (!child) GTEST_SKIP() << "needs root to act as another user";
+    EXPECT_EQ(exitCodeWhileServing(*child), 'c') << "closed without an answer";
+    EXPECT_EQ(shown.count(), 0);
+}
+
+TEST(SingleInstance, AnotherUsersListenerIsNotTakenForTheRunningOne) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ::chmod(QFile::encodeName(folder.path()).constData(), 0777);
+    const QString key = SingleInstance::keyFor(getuid(), ":7");
+    QLockFile held(QDir(folder.path()).filePath(key + ".lock"));
+    ASSERT_TRUE(held.tryLock(0));
+
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const auto address = socketAddress(QDir(folder.path()).filePath(key + ".socket"));
+    auto child = asAnotherUser([&] {
+        int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || listen(fd, 1) != 0) return 91;
+        if (write(ready[1], "r", 1) != 1) return 92;
+        int peer = accept(fd, nullptr, nullptr);
+        // Answers whatever it hears, as an impostor would.
+        const char heard = replyOn(peer);
+        send(peer, "shown\n", 6, MSG_NOSIGNAL);
+        return int(heard);
+    });
+    if (!child) GTEST_SKIP() << "needs root to act as another user";
+    close(ready[1]);
+    char signal = 0;
+    ASSERT_EQ(read(ready[0], &signal, 1), 1);
+    close(ready[0]);
+
+    SingleInstance second(folder.path(), key);
+    EXPECT_EQ(second.start(), SingleInstance::Role::failed);
+    EXPECT_EQ(exitCodeWhileServing(*child), 'c') << "the request never went to the impostor";
 }
 
 }  // namespace
