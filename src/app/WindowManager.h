@@ -19,6 +19,7 @@
 #include "core/ApplicationPriority.h"
 #include "core/GroupJoinFrameProtection.h"
 #include "core/GroupLayout.h"
+#include "core/GroupZoomPolicy.h"
 #include "core/GroupShortcutAction.h"
 #include "core/WindowGroupDropPolicy.h"
 #include "core/GroupRestorationState.h"
@@ -185,6 +186,9 @@ private:
     void syncExternallyChangedGroupFrames();
     void moveMembers(const WindowCorvane& group, const Rect& frame, const WindowRef& except = nullptr);
     void fitGroupToScreen(const GroupRef& group);
+    std::optional<Rect> zoomRestoreFrame(const Uuid& groupID) const;
+    // Takes a zoom or layout transition: the frame, the restore frame it leaves and the zoom state.
+    void takeZoomTransition(WindowCorvane& group, const GroupZoomTransition& transition);
     void setSelectedMember(WindowCorvane& group, const std::string& windowID);
 
     // Entry points that later features fill; each is called where its step belongs.

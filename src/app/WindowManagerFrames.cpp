@@ -153,11 +153,7 @@ void WindowManager::moveGroup(const Uuid& groupID, Point origin) {
     auto group = liveGroup(groupID);
     if (!group) return;
     endGroupJoinProtection(groupID);
-    auto restore = groupZoomRestoreFrames_.find(groupID);
-    const auto transition = GroupZoomPolicy::move(
-        group->frame, origin, restore == groupZoomRestoreFrames_.end() ? std::nullopt : std::optional<Rect>(restore->second));
-    group->isZoomed = transition.nextRestoreFrame.has_value();
-    group->frame = transition.targetFrame;
+    takeZoomTransition(*group, GroupZoomPolicy::move(group->frame, origin, zoomRestoreFrame(groupID)));
     moveMembers(*group, group->frame);
     syncSavedGroup(group);
     setStatus(L10n::text("Moved tab group"));
@@ -174,20 +170,25 @@ void WindowManager::toggleZoomGroup(const Uuid& groupID) {
     }
     endGroupJoinProtection(groupID);
     const Rect maximized = GroupZoomPolicy::maximizedContentFrame(axVisibleFrame(*where), stripReservedHeight);
-    auto restore = groupZoomRestoreFrames_.find(groupID);
-    const auto transition = GroupZoomPolicy::toggle(
-        group->frame, maximized,
-        restore == groupZoomRestoreFrames_.end() ? std::nullopt : std::optional<Rect>(restore->second));
-    if (transition.nextRestoreFrame)
-        groupZoomRestoreFrames_[groupID] = *transition.nextRestoreFrame;
-    else
-        groupZoomRestoreFrames_.erase(groupID);
-    group->isZoomed = transition.nextRestoreFrame.has_value();
-    group->frame = transition.targetFrame;
+    takeZoomTransition(*group, GroupZoomPolicy::toggle(group->frame, maximized, zoomRestoreFrame(groupID)));
     moveMembers(*group, group->frame);
     if (tabStrips_) tabStrips_->updateFrame(*group);
     syncSavedGroup(group);
     setStatus(group->isZoomed ? L10n::text("Maximized tab group") : L10n::text("Restored tab group size"));
+}
+
+std::optional<Rect> WindowManager::zoomRestoreFrame(const Uuid& groupID) const {
+    auto found = groupZoomRestoreFrames_.find(groupID);
+    return found == groupZoomRestoreFrames_.end() ? std::nullopt : std::optional(found->second);
+}
+
+void WindowManager::takeZoomTransition(WindowCorvane& group, const GroupZoomTransition& transition) {
+    if (transition.nextRestoreFrame)
+        groupZoomRestoreFrames_[group.id] = *transition.nextRestoreFrame;
+    else
+        groupZoomRestoreFrames_.erase(group.id);
+    group.isZoomed = transition.nextRestoreFrame.has_value();
+    group.frame = transition.targetFrame;
 }
 
 std::optional<Uuid> WindowManager::layoutGroupID(const AccessibilityWindow& window) const {
@@ -201,16 +202,8 @@ void WindowManager::layoutGroup(const Uuid& groupID, GroupLayout layout, const R
     auto group = liveGroup(groupID);
     if (!group) return;
     endGroupJoinProtection(groupID);
-    auto restore = groupZoomRestoreFrames_.find(groupID);
-    const auto transition = GroupLayoutPolicy::transition(
-        layout, originalFrame, visibleFrame, stripReservedHeight,
-        restore == groupZoomRestoreFrames_.end() ? std::nullopt : std::optional<Rect>(restore->second));
-    if (transition.nextRestoreFrame)
-        groupZoomRestoreFrames_[groupID] = *transition.nextRestoreFrame;
-    else
-        groupZoomRestoreFrames_.erase(groupID);
-    group->isZoomed = transition.nextRestoreFrame.has_value();
-    group->frame = transition.targetFrame;
+    takeZoomTransition(*group, GroupLayoutPolicy::transition(layout, originalFrame, visibleFrame, stripReservedHeight,
+                                                             zoomRestoreFrame(groupID)));
     bool allMoved = true;
     for (const auto& w : group->windows) allMoved = move(w, group->frame) && allMoved;
     if (tabStrips_) tabStrips_->updateFrame(*group);

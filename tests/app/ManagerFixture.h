@@ -47,6 +47,13 @@ protected:
             if (w->element == element) return w;
         return nullptr;
     }
+    GroupRef makeGroup(std::initializer_list<WindowElement> members) {
+        std::vector<WindowRef> refs;
+        for (auto e : members) refs.push_back(listed(e));
+        manager->createGroup(refs);
+        return manager->groups().back();
+    }
+    std::string id(WindowElement e) const { return listed(e)->id; }
     void tick(int count = 1) { clock.advance(Seconds(0.35 * count)); }
 
     VirtualScheduler clock;

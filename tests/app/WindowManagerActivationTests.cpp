@@ -20,19 +20,17 @@ protected:
         spare = window(viewer, "spare", {950, 250, 600, 500});
         start();
     }
-    GroupRef makeGroup(std::initializer_list<WindowElement> members) {
-        std::vector<WindowRef> refs;
-        for (auto e : members) refs.push_back(listed(e));
-        manager->createGroup(refs);
-        clock.advance(Seconds(0.3));  // the activation checks
-        return manager->groups().back();
+    // A new group, after its activation checks have run.
+    GroupRef settledGroup(std::initializer_list<WindowElement> members) {
+        auto g = makeGroup(members);
+        clock.advance(Seconds(0.3));
+        return g;
     }
-    std::string id(WindowElement e) const { return listed(e)->id; }
     WindowElement front() const { return desktop.stackingOrder().front(); }
 };
 
 TEST_F(Activation, ClickingATabShowsItsWindowWithTheOthersRightBehind) {
-    auto g = makeGroup({notes, todo});
+    auto g = settledGroup({notes, todo});
     ASSERT_EQ(desktop.activeWindow(), notes) << "the new group's front window is its selected member";
     EXPECT_EQ(g->selectedID, id(notes));
 
@@ -48,7 +46,7 @@ TEST_F(Activation, ClickingATabShowsItsWindowWithTheOthersRightBehind) {
 }
 
 TEST_F(Activation, TwoQuickClicksEndWithTheLastOne) {
-    auto g = makeGroup({notes, todo});
+    auto g = settledGroup({notes, todo});
     strips.click(g->id, id(todo));
     clock.advance(Seconds(0.05));
     strips.click(g->id, id(notes));
@@ -59,8 +57,8 @@ TEST_F(Activation, TwoQuickClicksEndWithTheLastOne) {
 }
 
 TEST_F(Activation, FullRaiseOnlyWhenTheGroupWasNotInFront) {
-    auto a = makeGroup({notes, todo});
-    auto b = makeGroup({photo, spare});
+    auto a = settledGroup({notes, todo});
+    auto b = settledGroup({photo, spare});
 
     desktop.resetCallCounts();
     strips.click(b->id, id(spare));  // b is the active group and above a: only the window is raised
@@ -75,7 +73,7 @@ TEST_F(Activation, FullRaiseOnlyWhenTheGroupWasNotInFront) {
 }
 
 TEST_F(Activation, ActivationThatDoesNotTakeIsReported) {
-    auto g = makeGroup({notes, todo});
+    auto g = settledGroup({notes, todo});
     strips.click(g->id, id(todo));
     clock.advance(Seconds(0.13));
     desktop.userActivate(photo);  // something else takes the focus after the second try
@@ -84,7 +82,7 @@ TEST_F(Activation, ActivationThatDoesNotTakeIsReported) {
 }
 
 TEST_F(Activation, MissingGroupOrMemberChangesNothing) {
-    auto g = makeGroup({notes, todo});
+    auto g = settledGroup({notes, todo});
     const auto status = manager->status();
     manager->activate(Uuid::random(), id(notes), true);
     manager->activate(g->id, id(photo), true);
@@ -93,8 +91,8 @@ TEST_F(Activation, MissingGroupOrMemberChangesNothing) {
 }
 
 TEST_F(Activation, ClickingIntoAMemberSelectsItsTabAndBringsItsGroupTogether) {
-    auto a = makeGroup({notes, todo});
-    auto b = makeGroup({photo, spare});
+    auto a = settledGroup({notes, todo});
+    auto b = settledGroup({photo, spare});
     ASSERT_EQ(manager->lastActiveGroupID(), b->id);
 
     desktop.userActivate(todo);
@@ -107,7 +105,7 @@ TEST_F(Activation, ClickingIntoAMemberSelectsItsTabAndBringsItsGroupTogether) {
 }
 
 TEST_F(Activation, ChoosingFromThePreview) {
-    auto g = makeGroup({notes, todo});
+    auto g = settledGroup({notes, todo});
     manager->activateWindowFromPreview(id(todo));
     EXPECT_EQ(g->selectedID, id(todo));
 
@@ -117,8 +115,8 @@ TEST_F(Activation, ChoosingFromThePreview) {
 }
 
 TEST_F(Activation, NavigatingGroupsAndTabs) {
-    auto a = makeGroup({notes, todo});
-    auto b = makeGroup({photo, spare});
+    auto a = settledGroup({notes, todo});
+    auto b = settledGroup({photo, spare});
 
     manager->navigateGroup(GroupShortcutAction::nextGroup);  // from b, wraps around to a
     EXPECT_EQ(manager->lastActiveGroupID(), a->id);
@@ -138,7 +136,7 @@ TEST_F(Activation, TabCycleKeepsTheTabsStillUntilTheModifiersAreReleased) {
     settings.setValue(std::string(RecentWindowOrder::enabledKey), true);
     manager.reset();
     start();
-    auto g = makeGroup({notes, todo, spare});
+    auto g = settledGroup({notes, todo, spare});
     const auto tabOrder = g->windows;
     desktop.setModifierFlags(ModifierFlag::control | ModifierFlag::alt);
 

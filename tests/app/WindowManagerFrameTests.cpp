@@ -20,9 +20,8 @@ protected:
         todo = window(editor, "todo", {150, 150, 800, 600});
         photo = window(viewer, "photo", {1000, 500, 600, 400});
         start();
-        manager->createGroup({listed(notes), listed(todo)});
+        g = makeGroup({notes, todo});
         clock.advance(Seconds(0.3));
-        g = manager->groups().front();
     }
     Rect stripFrame() { return strips.find(g->id)->groupFrame; }
 };
@@ -54,7 +53,7 @@ TEST_F(Frames, ResizingTheFrontWindowResizesTheOthers) {
 TEST_F(Frames, AMemberKeptSmallerLeavesTheGroupSizeButItsMovesAreFollowed) {
     const Size requested = g->frame.size;
     desktop.setSizeHints(todo, {.maximum = Size{700, requested.height}});
-    strips.click(g->id, listed(todo)->id);
+    strips.click(g->id, id(todo));
     clock.advance(Seconds(0.3));
     tick(2);
     EXPECT_EQ(desktop.frame(todo)->size, (Size{700, requested.height}));

@@ -26,13 +26,6 @@ protected:
         photo = window(viewer, "photo", {300, 300, 600, 400});
         start();
     }
-    GroupRef makeGroup(std::initializer_list<WindowElement> members) {
-        std::vector<WindowRef> refs;
-        for (auto e : members) refs.push_back(listed(e));
-        manager->createGroup(refs);
-        return manager->groups().back();
-    }
-    std::string id(WindowElement e) const { return listed(e)->id; }
     static Titles titles(const std::vector<WindowRef>& windows) {
         Titles out;
         for (const auto& w : windows) out.push_back(w->title);

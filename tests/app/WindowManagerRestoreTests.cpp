@@ -11,12 +11,6 @@ using Titles = std::vector<std::string>;
 
 class Restoration : public ManagerFixture {
 protected:
-    GroupRef makeGroup(std::initializer_list<WindowElement> members) {
-        std::vector<WindowRef> refs;
-        for (auto e : members) refs.push_back(listed(e));
-        manager->createGroup(refs);
-        return manager->groups().back();
-    }
     GroupRef live(const Uuid& id) const {
         for (const auto& g : manager->groups())
             if (g->id == id) return g;
