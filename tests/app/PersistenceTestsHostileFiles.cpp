@@ -110,8 +110,29 @@ TEST_F(HostileFiles, OnlyARegularFileIsReadAndAnythingElseIsMovedAsideWithoutSta
             auto log = ::testing::internal::GetCapturedStderr();
             auto aside = filesStartingWith(kind.file.parent_path(), kind.file.filename().string() + ".unreadable-");
             EXPECT_EQ(aside.size(), regular ? 0u : 1u) << log;
-            if (!regular) EXPECT_NE(log.find("not a regular file"), std::string::npos) << log;
+            if (!regular) {
+                EXPECT_NE(log.find("not a regular file"), std::string::npos) << log;
+            }
         }
+    }
+}
+
+TEST_F(HostileFiles, FormerGroupsTakeThePlaceOfAMalformedFile) {
+    SavedCorvane former;
+    former.id = Uuid::random();
+    former.name = "Former";
+    ASSERT_TRUE(GroupPersistence::save({former}, legacyGroups()));
+    for (const auto& malformed : {std::string("[{\"id\": \"E621E1F8-C36C-"), std::string("{}"), groupsText(nested(100))}) {
+        fs::remove_all(groups().parent_path());
+        writeText(groups(), malformed);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(GroupPersistence::load(groups(), legacyGroups()), std::vector{former}) << malformed;
+        auto log = ::testing::internal::GetCapturedStderr();
+
+        auto aside = filesStartingWith(groups().parent_path(), "groups.json.unreadable-");
+        ASSERT_EQ(aside.size(), 1u) << log;
+        EXPECT_EQ(readText(aside[0]), malformed);
+        EXPECT_EQ(GroupPersistence::load(groups(), std::nullopt), std::vector{former}) << "carried over once, for good";
     }
 }
 

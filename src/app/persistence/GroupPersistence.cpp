@@ -17,28 +17,38 @@ std::optional<std::vector<SavedCorvane>> decode(std::string_view bytes) {
     return j ? savedGroupsFromJson(*j) : std::nullopt;
 }
 
-// Absent when there is no file; an empty list (and a line in the system log) when it cannot be used.
-std::optional<std::vector<SavedCorvane>> read(const fs::path& file) {
+enum class Found { nothing, unreadable, malformed, groups };
+
+struct Read {
+    Found found = Found::nothing;
+    std::vector<SavedCorvane> groups;
+};
+
+// What `file` holds; the system log tells why a file that is there cannot be used.
+Read read(const fs::path& file) {
     auto contents = StoredFile::read(file);
     switch (contents.status) {
-        case StoredFile::Contents::Status::missing: return std::nullopt;
+        case StoredFile::Contents::Status::missing: return {};
         case StoredFile::Contents::Status::unreadable:
             systemLog("Could not read tab groups: " + contents.error);
-            return std::vector<SavedCorvane>{};
+            return {Found::unreadable, {}};
         case StoredFile::Contents::Status::read: break;
     }
-    if (auto groups = decode(contents.bytes)) return groups;
+    if (auto groups = decode(contents.bytes)) return {Found::groups, std::move(*groups)};
     systemLog("Could not read tab groups: " + file.string() + " is not a valid list of tab groups");
-    return std::vector<SavedCorvane>{};
+    return {Found::malformed, {}};
 }
 
 }  // namespace
 
 std::vector<SavedCorvane> load(const std::optional<fs::path>& file, const std::optional<fs::path>& legacyFile) {
     if (!file) return {};
-    if (auto groups = read(*file)) return *groups;
-    if (!legacyFile) return {};
-    auto legacy = read(*legacyFile).value_or(std::vector<SavedCorvane>{});
+    auto current = read(*file);
+    // Whatever cannot even be read is left for the next save to move aside; a file that was read but
+    // holds no list of groups gives way to the former groups at once.
+    if (current.found == Found::groups || current.found == Found::unreadable || !legacyFile) return current.groups;
+    auto legacy = read(*legacyFile).groups;
+    // Saving moves a malformed file aside before the former groups take its place.
     if (!legacy.empty()) save(legacy, *file);
     return legacy;
 }
