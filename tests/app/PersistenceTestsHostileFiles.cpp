@@ -136,4 +136,48 @@ TEST_F(HostileFiles, FormerGroupsTakeThePlaceOfAMalformedFile) {
     }
 }
 
+TEST_F(HostileFiles, OnlyOurOwnStaleTemporariesAreRemovedAtStart) {
+    enum class Kind { file, freshFile, folder, link };
+    struct Entry {
+        std::string name;
+        Kind kind;
+    };
+    const std::vector<Entry> entries{
+        {".settings.json.Zz9yX8", Kind::file},
+        {".groups.json.a1B2c3", Kind::file},
+        {".groups.json.q7W8e9", Kind::freshFile},  // a save still running
+        {".groups.json.d1r2c3", Kind::folder},
+        {".groups.json.l1n2k3", Kind::link},
+        {".groups.json.a1B2c", Kind::file},
+        {".groups.json.a1B2c34", Kind::file},
+        {".groups.json.a1-2c3", Kind::file},
+        {"groups.json.a1B2c3", Kind::file},
+        {".other.json.a1B2c3", Kind::file},
+    };
+    const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(2);
+    for (const auto& folder : {settings().parent_path(), groups().parent_path()}) {
+        fs::create_directories(folder);
+        for (const auto& e : entries) {
+            auto path = folder / e.name;
+            if (e.kind == Kind::folder) fs::create_directory(path);
+            else if (e.kind == Kind::link) fs::create_symlink(root / "elsewhere", path);
+            else writeText(path, "{\"half\": ");
+            if (e.kind != Kind::freshFile && e.kind != Kind::link) fs::last_write_time(path, longAgo);
+        }
+        writeText(root / "elsewhere", "");
+    }
+
+    ::testing::internal::CaptureStderr();
+    FileSettingsStore store(settings());
+    GroupPersistence::load(groups(), std::nullopt);
+    auto log = ::testing::internal::GetCapturedStderr();
+
+    for (const auto& [folder, ours] : {std::pair{settings().parent_path(), ".settings.json.Zz9yX8"},
+                                       std::pair{groups().parent_path(), ".groups.json.a1B2c3"}}) {
+        for (const auto& e : entries)
+            EXPECT_EQ(fs::exists(fs::symlink_status(folder / e.name)), e.name != ours) << folder / e.name;
+        EXPECT_NE(log.find((folder / ours).string()), std::string::npos) << log;
+    }
+}
+
 }  // namespace

@@ -31,6 +31,7 @@ std::optional<nlohmann::json> readSettingsObject(const std::filesystem::path& fi
 }
 
 FileSettingsStore::FileSettingsStore(std::filesystem::path file) : file_(std::move(file)) {
+    StoredFile::removeStaleTemporaries(file_);
     if (auto object = readSettingsObject(file_)) values_ = std::move(*object);
 }
 

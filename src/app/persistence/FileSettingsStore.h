@@ -8,8 +8,9 @@ namespace corvane {
 
 class FileSettingsStore final : public SettingsStore {
 public:
-    // Reads `file` once. A file that cannot be read or is not a JSON object starts the store empty
-    // and is moved aside before the first change is written, never overwritten.
+    // Reads `file` once, after removing temporary files that unfinished saves left beside it. A file
+    // that cannot be read or is not a JSON object starts the store empty and is moved aside before the
+    // first change is written, never overwritten.
     explicit FileSettingsStore(std::filesystem::path file);
 
     std::optional<nlohmann::json> value(const std::string& key) const override;

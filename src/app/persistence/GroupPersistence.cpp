@@ -43,6 +43,7 @@ Read read(const fs::path& file) {
 
 std::vector<SavedCorvane> load(const std::optional<fs::path>& file, const std::optional<fs::path>& legacyFile) {
     if (!file) return {};
+    StoredFile::removeStaleTemporaries(*file);
     auto current = read(*file);
     // Whatever cannot even be read is left for the next save to move aside; a file that was read but
     // holds no list of groups gives way to the former groups at once.

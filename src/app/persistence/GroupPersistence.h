@@ -8,11 +8,11 @@
 
 namespace corvane::GroupPersistence {
 
-// The groups in file order, read once at start. A file that cannot be read or decoded (one bad record
-// spoils all) gives an empty list, and it stays on disk until the next save moves it aside. When
-// `file` does not exist or was read but not decoded, `legacyFile` is read; a non-empty list from it is
-// written to `file` (moving a malformed one aside first) and returned, and the legacy file is left
-// where it is.
+// The groups in file order, read once at start, after removing temporary files that unfinished saves
+// left beside `file`. A file that cannot be read or decoded (one bad record spoils all) gives an empty
+// list, and it stays on disk until the next save moves it aside. When `file` does not exist or was
+// read but not decoded, `legacyFile` is read; a non-empty list from it is written to `file` (moving a
+// malformed one aside first) and returned, and the legacy file is left where it is.
 std::vector<SavedCorvane> load(const std::optional<std::filesystem::path>& file,
                                const std::optional<std::filesystem::path>& legacyFile);
 

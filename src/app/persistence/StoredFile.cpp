@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <ctime>
@@ -61,6 +62,17 @@ fs::path resolvedTarget(const fs::path& file) {
     if (!fs::is_symlink(file, ec)) return file;
     auto target = fs::weakly_canonical(file, ec);
     return ec ? file : target;
+}
+
+// Temporary files are ".<name>.XXXXXX" beside the target, the X's made letters and digits by mkostemp.
+constexpr std::string_view temporaryTemplate = "XXXXXX";
+
+std::string temporaryPrefix(const fs::path& target) { return "." + target.filename().string() + "."; }
+
+bool isTemporaryName(const std::string& name, const std::string& prefix) {
+    return name.size() == prefix.size() + temporaryTemplate.size() && name.starts_with(prefix) &&
+           std::all_of(name.begin() + std::ptrdiff_t(prefix.size()), name.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
 }
 
 std::string utcStamp() {
@@ -129,7 +141,7 @@ std::optional<std::string> writeAtomically(const fs::path& file, std::string_vie
         fs::create_directories(folder, ec);
         if (ec) return "could not create folder " + folder.string() + ": " + ec.message();
     }
-    auto pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    auto pattern = (folder / (temporaryPrefix(target) + std::string(temporaryTemplate))).string();
     FileDescriptor fd(::mkostemp(pattern.data(), O_CLOEXEC));
     if (fd.get() < 0) return describe("could not create a temporary file in", folder, errno);
     auto discard = [&](std::string error) {
@@ -146,6 +158,24 @@ std::optional<std::string> writeAtomically(const fs::path& file, std::string_vie
         ::close(dir);
     }
     return std::nullopt;
+}
+
+void removeStaleTemporaries(const fs::path& file) {
+    // A save takes far less than this, even on a slow disk.
+    constexpr auto staleAfter = std::chrono::minutes(1);
+    auto target = resolvedTarget(file);
+    auto prefix = temporaryPrefix(target);
+    std::error_code ec;
+    auto folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const auto& path = it->path();
+        std::error_code entryError;
+        if (!isTemporaryName(path.filename().string(), prefix) || !it->is_regular_file(entryError) || it->is_symlink(entryError))
+            continue;
+        auto modified = fs::last_write_time(path, entryError);
+        if (entryError || fs::file_time_type::clock::now() - modified < staleAfter) continue;
+        if (fs::remove(path, entryError)) systemLog("Removed " + path.string() + ", left by a save that did not finish");
+    }
 }
 
 std::optional<std::string> replace(const fs::path& file, std::string_view bytes,
