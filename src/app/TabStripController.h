@@ -27,10 +27,15 @@ struct TabStripCallbacks {
     std::function<void(const Uuid& groupID, const std::string& windowID, std::optional<Point> point)> onDetachTab;
     // The user dragged the strip; the point is the group's new top-left origin.
     std::function<void(const Uuid& groupID, Point origin)> onMoveGroup;
+    // The zoom control was clicked.
+    std::function<void(const Uuid& groupID)> onToggleZoomGroup;
     // A tab or window dropped on the strip in front of the tab `beforeID`, or at the end without
     // one; a tab of this strip is reordered.
     std::function<void(const Uuid& groupID, const std::string& windowID, const std::optional<std::string>& beforeID)>
         onDropWindow;
+    // The zoom control is being dragged: `translation` (root pixels) from where the drag
+    // started; the last report has `ended`.
+    std::function<void(const Uuid& groupID, Size translation, bool ended)> onResizeGroup;
 };
 
 class TabStripController {

@@ -19,8 +19,10 @@ void WindowManager::installTabStripCallbacks() {
         .onDetachTab = [this](const Uuid& groupID, const std::string& windowID,
                               std::optional<Point> point) { detachTab(groupID, windowID, point); },
         .onMoveGroup = [this](const Uuid& groupID, Point origin) { moveGroup(groupID, origin); },
+        .onToggleZoomGroup = [this](const Uuid& groupID) { toggleZoomGroup(groupID); },
         .onDropWindow = [this](const Uuid& groupID, const std::string& windowID,
                                const std::optional<std::string>& beforeID) { dropWindow(windowID, groupID, beforeID); },
+        .onResizeGroup = [this](const Uuid& groupID, Size translation, bool ended) { resizeGroup(groupID, translation, ended); },
     });
 }
 

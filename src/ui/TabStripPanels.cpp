@@ -59,6 +59,22 @@ void TabStripPanels::show(const GroupRef& group) {
                 if (callbacks_.onMoveGroup)
                     callbacks_.onMoveGroup(id, {stripOrigin.x, stripOrigin.y + TabStripGeometry::height + TabStripGeometry::gap});
             },
+        .onDetachTab =
+            [this, id](const std::string& windowID, std::optional<Point> point) {
+                if (callbacks_.onDetachTab) callbacks_.onDetachTab(id, windowID, point);
+            },
+        .onDropWindow =
+            [this, id](const std::string& windowID, const std::optional<std::string>& beforeID) {
+                if (callbacks_.onDropWindow) callbacks_.onDropWindow(id, windowID, beforeID);
+            },
+        .onToggleZoomGroup =
+            [this, id] {
+                if (callbacks_.onToggleZoomGroup) callbacks_.onToggleZoomGroup(id);
+            },
+        .onResizeGroup =
+            [this, id](Size translation, bool ended) {
+                if (callbacks_.onResizeGroup) callbacks_.onResizeGroup(id, translation, ended);
+            },
     };
     auto panel = std::make_unique<TabStripView>(group, std::move(callbacks));
     panel->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
@@ -73,7 +89,11 @@ void TabStripPanels::show(const GroupRef& group) {
 
 void TabStripPanels::updateFrame(const WindowCorvane& group) {
     // Only the grips report moves, so placing the strip here never comes back as a group move.
-    if (auto* panel = find(group.id)) panel->setRootFrame(stripFrame(group.frame));
+    auto* panel = find(group.id);
+    if (!panel) return;
+    panel->setRootFrame(stripFrame(group.frame));
+    // Zooming and resizing end here.
+    panel->setZoomed(group.isZoomed);
 }
 
 void TabStripPanels::select(const std::string& windowID, const Uuid& groupID) {
@@ -103,8 +123,7 @@ void TabStripPanels::close(const Uuid& groupID) {
     auto it = panels_.find(groupID);
     if (it == panels_.end()) return;
     // The manager may close a group from inside a report of its own strip.
-    it->second->hide();
-    it->second.release()->deleteLater();
+    it->second.release()->dispose();
     panels_.erase(it);
 }
 

@@ -1,19 +1,29 @@
 #include "TabStripView.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QDrag>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 
+#include "GroupZoomResizeControl.h"
 #include "PixelScale.h"
 #include "Symbols.h"
 #include "TabStripPanels.h"
+#include "TabTitleTip.h"
 #include "UiText.h"
+#include "core/TabDragInitiationPolicy.h"
 
 namespace corvane {
 
@@ -26,6 +36,7 @@ constexpr double stripRadius = 12;
 constexpr double gripWidth = 28;
 constexpr double gripHeight = 26;
 constexpr double minimumFlexibleGripWidth = 4;
+constexpr double zoomSide = 24;
 
 constexpr double maximumTabWidth = 280;
 constexpr double tabRadius = 8;
@@ -34,6 +45,7 @@ constexpr double tabTrailing = 5;
 constexpr double tabVertical = 7;
 constexpr int iconSide = 16;
 constexpr double iconSpacing = 6;
+constexpr int titleTipDelay = 600;  // ms of hovering
 
 QColor withAlpha(QColor color, double alpha) {
     color.setAlphaF(alpha);
@@ -50,6 +62,19 @@ QRectF paintInRootPixels(QPainter& p, const QWidget& widget) {
     p.scale(unit, unit);
     return {0, 0, widget.width() / unit, widget.height() / unit};
 }
+
+// Notes an Escape pressed while a tab is dragged: the drag ends the same way whether it was
+// cancelled or released outside Velmora, and only the release takes the window out of its group.
+class EscapeMonitor final : public QObject {
+public:
+    bool pressed = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) pressed = true;
+        return false;
+    }
+};
 
 // Places `widget` at a rectangle given in root pixels, rounding its edges rather than its size
 // so that neighbours stay apart.
@@ -82,10 +107,17 @@ protected:
 }  // namespace
 
 // One member's tab: a button, so assistive technology finds it by the title and can press it.
+// A press selects it; a press that travels far enough drags it.
 class TabStripTab final : public QAbstractButton {
 public:
-    explicit TabStripTab(QWidget* parent) : QAbstractButton(parent) {
+    TabStripTab(TabStripView& strip, QWidget* parent) : QAbstractButton(parent), strip_(strip) {
         setFocusPolicy(Qt::NoFocus);
+        tipTimer_.setSingleShot(true);
+        tipTimer_.setTimerType(Qt::PreciseTimer);
+        tipTimer_.setInterval(titleTipDelay);
+        QObject::connect(&tipTimer_, &QTimer::timeout, this, [this] {
+            if (showsFullTitleHelp()) tip_.show(accessibleName(), *this);
+        });
     }
 
     void setWindow(const WindowRef& window, bool selected) {
@@ -93,23 +125,104 @@ public:
         selected_ = selected;
         setAccessibleName(QString::fromStdString(window->title));
         icon_ = Symbols::appIcon(window->iconName, window->icon);
+        if (!showsFullTitleHelp()) cancelTitleTip();
         update();
     }
     void setSelected(bool selected) {
         if (selected == selected_) return;
         selected_ = selected;
+        if (!showsFullTitleHelp()) cancelTitleTip();
         update();
     }
     const WindowRef& window() const { return window_; }
     // In root pixels.
     double tabWidth() const { return std::min(TabStripPanels::idealTabWidth(*window_), double(maximumTabWidth)); }
 
+    // The tab as the pointer carries it in a drag: selected, on the strip's background.
+    QPixmap dragPicture() const {
+        const double ratio = devicePixelRatioF();
+        QPixmap picture(size() * ratio);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        QPainter p(&picture);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF bounds = paintInRootPixels(p, *this);
+        p.setPen(QPen(withAlpha(palette().color(QPalette::Shadow), 0.35), 1));
+        p.setBrush(palette().color(QPalette::Window));
+        p.drawRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), tabRadius, tabRadius);
+        paintContent(p, bounds, true);
+        return picture;
+    }
+
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QRectF bounds = paintInRootPixels(p, *this);
-        if (selected_) {
+        paintContent(p, paintInRootPixels(p, *this), selected_);
+    }
+
+    void enterEvent(QEnterEvent* event) override {
+        QAbstractButton::enterEvent(event);
+        if (showsFullTitleHelp()) tipTimer_.start();
+    }
+    void leaveEvent(QEvent* event) override {
+        QAbstractButton::leaveEvent(event);
+        cancelTitleTip();
+    }
+    void hideEvent(QHideEvent* event) override {
+        QAbstractButton::hideEvent(event);
+        cancelTitleTip();
+    }
+
+    void mousePressEvent(QMouseEvent* event) override {
+        cancelTitleTip();
+        if (event->button() == Qt::LeftButton) pressedAt_ = Press{rootPointer(*event), event->position().toPoint()};
+        // Selects the tab; the manager may redraw the strip from inside.
+        QAbstractButton::mousePressEvent(event);
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (!pressedAt_ || !(event->buttons() & Qt::LeftButton)) return;
+        if (!TabDragInitiationPolicy::shouldBeginDrag(pressedAt_->root, rootPointer(*event))) return;
+        const QPoint hotSpot = pressedAt_->local;
+        pressedAt_.reset();
+        setDown(false);
+        cancelTitleTip();
+        strip_.dragTab(*this, hotSpot);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        pressedAt_.reset();
+        QAbstractButton::mouseReleaseEvent(event);
+    }
+
+    void contextMenuEvent(QContextMenuEvent* event) override {
+        cancelTitleTip();
+        // Owned by the strip: choosing the item may end the group and with it this tab.
+        auto* menu = new QMenu(&strip_);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        const std::string windowID = window_->id;
+        TabStripView& strip = strip_;
+        menu->addAction(qtext(L10n::text("Remove from Tab Group")),
+                        [&strip, windowID] { strip.detach(windowID, std::nullopt); });
+        menu->popup(event->globalPos());
+    }
+
+private:
+    struct Press {
+        Point root;
+        QPoint local;
+    };
+
+    // Titles the tab cuts short, and the selected tab's, are shown whole on hovering.
+    bool showsFullTitleHelp() const {
+        return window_ && (selected_ || TabStripPanels::idealTabWidth(*window_) > maximumTabWidth);
+    }
+    void cancelTitleTip() {
+        tipTimer_.stop();
+        tip_.hide();
+    }
+
+    void paintContent(QPainter& p, const QRectF& bounds, bool selected) const {
+        if (selected) {
             p.setPen(Qt::NoPen);
             p.setBrush(withAlpha(palette().color(QPalette::Highlight), 0.22));
             p.drawRoundedRect(bounds, tabRadius, tabRadius);
@@ -118,17 +231,20 @@ protected:
         const QRectF icon(content.left(), std::round(content.center().y() - iconSide / 2.0), iconSide, iconSide);
         icon_.paint(&p, icon.toRect());
         const QRectF text = content.adjusted(iconSide + iconSpacing, 0, 0, 0);
-        const QFont font = TabStripView::titleFont(selected_);
+        const QFont font = TabStripView::titleFont(selected);
         p.setFont(font);
         p.setPen(palette().color(QPalette::WindowText));
         const QString title = QFontMetrics(font).elidedText(accessibleName(), Qt::ElideRight, int(text.width()));
         p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title);
     }
 
-private:
+    TabStripView& strip_;
     WindowRef window_;
     QIcon icon_;
     bool selected_ = false;
+    std::optional<Press> pressedAt_;
+    QTimer tipTimer_;
+    TabTitleTipPresenter tip_;
 };
 
 // A handle that moves the strip. The fixed one shows three lines; the flexible one is the empty
@@ -177,6 +293,16 @@ TabStripView::TabStripView(GroupRef group, Callbacks callbacks)
     const auto move = [this](Point pointer) { drag(pointer); };
     flexibleGrip_ = new TabStripGrip(false, press, move, this);
     grip_ = new TabStripGrip(true, press, move, this);
+    zoom_ = new GroupZoomResizeControl(
+        [this] {
+            if (callbacks_.onToggleZoomGroup) callbacks_.onToggleZoomGroup();
+        },
+        [this](Size translation, bool ended) {
+            if (callbacks_.onResizeGroup) callbacks_.onResizeGroup(translation, ended);
+        },
+        this);
+    // Only the strip as a whole takes drops; its children leave them to it.
+    setAcceptDrops(true);
     showGroup(std::move(group));
 }
 
@@ -187,18 +313,39 @@ void TabStripView::showGroup(GroupRef group) {
     // own press.
     while (tabs_.size() > windows.size()) {
         tabs_.back()->hide();
-        tabs_.back()->setParent(nullptr);
-        tabs_.back()->deleteLater();
+        retiredTabs_.push_back(tabs_.back());
         tabs_.pop_back();
     }
+    if (!draggedWindowID_) retireTabs();
     while (tabs_.size() < windows.size()) {
-        auto* tab = new TabStripTab(tabRow_);
+        auto* tab = new TabStripTab(*this, tabRow_);
         connect(tab, &QAbstractButton::pressed, this, [this, tab] { select(tab->window()->id); });
         tab->show();
         tabs_.push_back(tab);
     }
     for (std::size_t i = 0; i < windows.size(); ++i) tabs_[i]->setWindow(windows[i], windows[i]->id == group_->selectedID);
+    zoom_->setZoomed(group_->isZoomed);
     layoutContent();
+}
+
+void TabStripView::retireTabs() {
+    for (auto* tab : retiredTabs_) {
+        tab->setParent(nullptr);
+        tab->deleteLater();
+    }
+    retiredTabs_.clear();
+}
+
+void TabStripView::setZoomed(bool zoomed) {
+    zoom_->setZoomed(zoomed);
+}
+
+void TabStripView::dispose() {
+    hide();
+    if (draggedWindowID_)
+        disposed_ = true;
+    else
+        deleteLater();
 }
 
 void TabStripView::showSelection() {
@@ -216,6 +363,92 @@ void TabStripView::setSelectedID(const std::string& windowID) {
 void TabStripView::select(const std::string& windowID) {
     setSelectedID(windowID);
     if (callbacks_.onSelect) callbacks_.onSelect(windowID);
+}
+
+void TabStripView::detach(const std::string& windowID, std::optional<Point> point) {
+    if (callbacks_.onDetachTab) callbacks_.onDetachTab(windowID, point);
+}
+
+void TabStripView::dragTab(TabStripTab& tab, QPoint hotSpot) {
+    const std::string windowID = tab.window()->id;
+    draggedWindowID_ = windowID;
+    auto* drag = new QDrag(this);
+    auto* data = new QMimeData;
+    data->setData(tabDragMimeType, QByteArray::fromStdString(windowID));
+    drag->setMimeData(data);
+    drag->setPixmap(tab.dragPicture());
+    drag->setHotSpot(hotSpot);
+    // The strip never has the focus, so Escape reaches the drag only through a grab. The drag
+    // eats every key from its own filter, installed once it runs; ours goes in after it so that
+    // it sees the key first.
+    EscapeMonitor escape;
+    QTimer::singleShot(0, &escape, [&escape] { qApp->installEventFilter(&escape); });
+    grabKeyboard();
+    const Qt::DropAction action = drag->exec(Qt::MoveAction);
+    releaseKeyboard();
+    draggedWindowID_.reset();
+    retireTabs();
+    if (disposed_) {
+        deleteLater();
+        return;
+    }
+    // A drop on a strip was taken there; one on another window of Velmora does nothing.
+    const QPoint end = QCursor::pos();
+    if (action == Qt::IgnoreAction && !escape.pressed && !QApplication::topLevelAt(end))
+        detach(windowID, PixelScale::toRoot(QPointF(end), PixelScale::currentScreens()));
+}
+
+std::optional<std::string> TabStripView::draggedTabID(const QDropEvent& event) {
+    const QMimeData* data = event.mimeData();
+    if (!data || !data->hasFormat(tabDragMimeType)) return std::nullopt;
+    return data->data(tabDragMimeType).toStdString();
+}
+
+std::optional<std::string> TabStripView::tabIDAt(QPointF position) const {
+    for (QWidget* w = childAt(position.toPoint()); w && w != this; w = w->parentWidget())
+        if (auto* tab = dynamic_cast<TabStripTab*>(w)) return tab->window()->id;
+    return std::nullopt;
+}
+
+void TabStripView::dragEnterEvent(QDragEnterEvent* event) {
+    hoveredTabID_.reset();
+    if (!draggedTabID(*event)) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    dragMoveEvent(event);
+}
+
+void TabStripView::dragMoveEvent(QDragMoveEvent* event) {
+    const auto dragged = draggedTabID(*event);
+    if (!dragged) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    const auto hovered = tabIDAt(event->position());
+    if (hovered == hoveredTabID_) return;
+    hoveredTabID_ = hovered;
+    // A tab of this strip takes its place in front of each tab it enters, before the release.
+    const bool fromThisStrip = std::any_of(group_->windows.begin(), group_->windows.end(),
+                                           [&](const WindowRef& w) { return w->id == *dragged; });
+    if (fromThisStrip && hovered && *hovered != *dragged && callbacks_.onDropWindow) callbacks_.onDropWindow(*dragged, hovered);
+}
+
+void TabStripView::dragLeaveEvent(QDragLeaveEvent*) {
+    hoveredTabID_.reset();
+}
+
+void TabStripView::dropEvent(QDropEvent* event) {
+    hoveredTabID_.reset();
+    const auto dragged = draggedTabID(*event);
+    if (!dragged) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    if (callbacks_.onDropWindow) callbacks_.onDropWindow(*dragged, tabIDAt(event->position()));
 }
 
 void TabStripView::setRootFrame(const Rect& frame) {
@@ -249,8 +482,10 @@ void TabStripView::drag(Point pointer) {
 void TabStripView::layoutContent() {
     const double unit = rootPixel(*this);
     const QRectF content = QRectF(0, 0, width() / unit, height() / unit).adjusted(inset, inset, -inset, -inset);
+    const double zoomLeft = content.right() - zoomSide;
+    place(*zoom_, {zoomLeft, content.top() + (content.height() - zoomSide) / 2, zoomSide, zoomSide});
     const double gripTop = content.top() + (content.height() - gripHeight) / 2;
-    const double gripLeft = content.right() - gripWidth;
+    const double gripLeft = zoomLeft - spacing - gripWidth;
     place(*grip_, {gripLeft, gripTop, gripWidth, gripHeight});
 
     double x = 0;

@@ -1,9 +1,12 @@
 #pragma once
-// What a tab strip shows: one tab per member of its group in tab order, and grips that move the
-// strip and, through the manager, the group under it. The view is the strip's window itself; it
+// What a tab strip shows: one tab per member of its group in tab order, grips that move the
+// strip and, through the manager, the group under it, and the zoom control. A tab is pressed to
+// select it, dragged along the strip to reorder, onto another strip to move its window there, or
+// anywhere else to take the window out of its group. The view is the strip's window itself; it
 // keeps its place and draws its content in root pixels, so the grip drag and the manager's
-// placement meet in one system and the strip fits the room the manager leaves. It redraws when told to (the group is a plain value), and on its own when a tab is
-// pressed, so the selection shows before the manager has acted on it.
+// placement meet in one system and the strip fits the room the manager leaves. It redraws when
+// told to (the group is a plain value), and on its own when a tab is pressed, so the selection
+// shows before the manager has acted on it.
 #include <QFont>
 #include <QWidget>
 #include <functional>
@@ -18,6 +21,7 @@ class QScrollArea;
 
 namespace corvane {
 
+class GroupZoomResizeControl;
 class TabStripGrip;
 class TabStripTab;
 
@@ -29,7 +33,18 @@ public:
         std::function<void(const std::string& windowID)> onSelect;
         // The user dragged the strip by a grip; its new top-left corner in root pixels.
         std::function<void(Point origin)> onMove;
+        // A tab dragged out and released at `point` (root pixels), or taken out through its menu.
+        std::function<void(const std::string& windowID, std::optional<Point> point)> onDetachTab;
+        // A tab dragged over another tab of this strip, or dropped on the strip: in front of
+        // `beforeID`, or at the end without one.
+        std::function<void(const std::string& windowID, const std::optional<std::string>& beforeID)> onDropWindow;
+        std::function<void()> onToggleZoomGroup;
+        // The zoom control dragged by `translation` root pixels; the last report has `ended`.
+        std::function<void(Size translation, bool ended)> onResizeGroup;
     };
+
+    // What a tab drag carries: the window id, in UTF-8. Strips take no other drag.
+    static constexpr char tabDragMimeType[] = "application/x-velmora-tab";
 
     TabStripView(GroupRef group, Callbacks callbacks);
 
@@ -37,6 +52,10 @@ public:
     void showGroup(GroupRef group);
     // Marks the member selected in the group and redraws which tab is.
     void setSelectedID(const std::string& windowID);
+    void setZoomed(bool zoomed);
+    // Hides the strip and deletes it, once the drag of one of its tabs is over if one runs: the
+    // manager may close the strip while its tab is dropped on another.
+    void dispose();
 
     void setRootFrame(const Rect& frame);
     Rect rootFrame() const;
@@ -47,9 +66,23 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
+    friend class TabStripTab;
+
     void select(const std::string& windowID);
+    void detach(const std::string& windowID, std::optional<Point> point);
+    // Runs the drag of `tab`'s window until it is dropped or cancelled, and takes the window out
+    // of its group when it was released outside Velmora's windows.
+    void dragTab(TabStripTab& tab, QPoint hotSpot);
+    // The dragged window's id when the drag is a tab's; every other drag is refused.
+    static std::optional<std::string> draggedTabID(const QDropEvent& event);
+    std::optional<std::string> tabIDAt(QPointF position) const;
+    void retireTabs();
     void showSelection();
     void layoutContent();
     void beginDrag(Point pointer);
@@ -65,9 +98,16 @@ private:
     QScrollArea* tabArea_;
     QWidget* tabRow_;
     std::vector<TabStripTab*> tabs_;
+    // Tabs no longer shown, deleted once no drag of a tab runs: the dragged tab's own mouse
+    // handler is still on the stack until then.
+    std::vector<TabStripTab*> retiredTabs_;
     TabStripGrip* flexibleGrip_;
     TabStripGrip* grip_;
+    GroupZoomResizeControl* zoom_;
     std::optional<Drag> drag_;
+    std::optional<std::string> draggedWindowID_;  // while a tab of this strip is dragged
+    std::optional<std::string> hoveredTabID_;     // the tab under a drag over the strip
+    bool disposed_ = false;
 };
 
 }  // namespace corvane

@@ -1,11 +1,15 @@
-// The tab strips as windows: placement in root pixels under any scale factor, the grip drag and
-// the tab press as the manager hears them, hiding, and the tabs as assistive technology sees
-// them. The suite also runs with QT_SCALE_FACTOR=2.
+// The tab strips as windows: placement in root pixels under any scale factor, the grip drag,
+// the tab press and the tab drag as the manager hears them, the zoom control, the tab menu, the
+// title tip, hiding, and the tabs as assistive technology sees them. The suite also runs with
+// QT_SCALE_FACTOR=2.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QMimeData>
 #include <QScreen>
 #include <QTest>
 
@@ -13,6 +17,8 @@
 #include "core/L10n.h"
 #include "ui/PixelScale.h"
 #include "ui/TabStripPanels.h"
+#include "ui/TabStripView.h"
+#include "ui/TabTitleTip.h"
 
 using namespace corvane;
 using namespace corvane::testing;
@@ -85,6 +91,16 @@ protected:
         TabStripCallbacks callbacks;
         callbacks.onSelect = [this](const Uuid& id, const std::string& windowID) { selections.push_back({id, windowID}); };
         callbacks.onMoveGroup = [this](const Uuid& id, Point origin) { moves.push_back({id, origin}); };
+        callbacks.onDetachTab = [this](const Uuid& id, const std::string& windowID, std::optional<Point> point) {
+            detaches.push_back({id, windowID, point});
+        };
+        callbacks.onDropWindow = [this](const Uuid& id, const std::string& windowID, const std::optional<std::string>& before) {
+            drops.push_back({id, windowID, before});
+        };
+        callbacks.onToggleZoomGroup = [this](const Uuid& id) { zoomToggles.push_back(id); };
+        callbacks.onResizeGroup = [this](const Uuid& id, Size translation, bool ended) {
+            resizes.push_back({id, translation, ended});
+        };
         panels.setCallbacks(std::move(callbacks));
     }
 
@@ -98,16 +114,59 @@ protected:
         QWidget* s = strip(group);
         return s ? named<QAbstractButton>(*s, QString::fromStdString(title)) : nullptr;
     }
-    // The fixed grip: 28 root pixels wide at the strip's right end, inside its inset of 5.
+    // The fixed grip: 28 root pixels wide left of the zoom control (24), inside the strip's
+    // inset of 5, 4 apart.
     QWidget* grip(const GroupRef& group) const {
         QWidget* s = strip(group);
-        return s ? s->childAt(s->width() - int(19 / ratio()), s->height() / 2) : nullptr;
+        return s ? s->childAt(s->width() - int(47 / ratio()), s->height() / 2) : nullptr;
     }
     static double ratio() { return QGuiApplication::primaryScreen()->devicePixelRatio(); }
+    // A point of `widget` in its strip's coordinates.
+    static QPointF inStrip(const QWidget& widget, QPointF local) { return widget.mapTo(widget.window(), local); }
+    static QPointF centre(const QWidget& widget) { return QRectF(widget.rect()).center(); }
+    static void sendMouse(QWidget& widget, QEvent::Type type, QPointF local, Qt::MouseButtons buttons) {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        // Straight to the widget, at a point between two logical pixels if need be: mapToGlobal
+        // and the application's delivery would round it.
+        QMouseEvent event(type, local, widget.mapToGlobal(QPointF(0, 0)) + local, button, buttons, {});
+        static_cast<QObject&>(widget).event(&event);
+    }
+
+    struct Detach {
+        Uuid group;
+        std::string windowID;
+        std::optional<Point> point;
+        friend bool operator==(const Detach&, const Detach&) = default;
+        friend std::ostream& operator<<(std::ostream& os, const Detach& d) {
+            return os << d.group << " " << d.windowID << " at " << (d.point ? *d.point : Point{-1, -1});
+        }
+    };
+    struct Drop {
+        Uuid group;
+        std::string windowID;
+        std::optional<std::string> before;
+        friend bool operator==(const Drop&, const Drop&) = default;
+        friend std::ostream& operator<<(std::ostream& os, const Drop& d) {
+            return os << d.group << " " << d.windowID << " before " << d.before.value_or("none");
+        }
+    };
+    struct Resize {
+        Uuid group;
+        Size translation;
+        bool ended;
+        friend bool operator==(const Resize&, const Resize&) = default;
+        friend std::ostream& operator<<(std::ostream& os, const Resize& r) {
+            return os << r.group << " " << r.translation << (r.ended ? " ended" : "");
+        }
+    };
 
     TabStripPanels panels;
     std::vector<std::pair<Uuid, std::string>> selections;
     std::vector<std::pair<Uuid, Point>> moves;
+    std::vector<Detach> detaches;
+    std::vector<Drop> drops;
+    std::vector<Uuid> zoomToggles;
+    std::vector<Resize> resizes;
 };
 
 TEST_F(TabStripTest, StripSitsAboveTheGroupInRootPixels) {
@@ -291,7 +350,7 @@ TEST_F(TabStripTest, ShowRedrawsAnExistingStripFromItsGroup) {
     group->windows.erase(group->windows.begin() + 1);
     panels.show(group);
     EXPECT_EQ(tab(group, "Mail"), nullptr);
-    EXPECT_EQ(s->findChildren<QAbstractButton*>().size(), 2);
+    EXPECT_EQ(s->findChildren<QAbstractButton*>().size(), 3) << "two tabs and the zoom control";
 }
 
 TEST_F(TabStripTest, TabsAreButtonsNamedByTheirTitles) {
@@ -313,6 +372,293 @@ TEST_F(TabStripTest, TabsAreButtonsNamedByTheirTitles) {
     found->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     ASSERT_EQ(selections.size(), 1u);
     EXPECT_EQ(selections[0].second, group->windows[1]->id);
+}
+
+TEST_F(TabStripTest, APressBecomesATabDragAfterEightPoints) {
+    // The offscreen platform ends every drag at once without a target, as a release outside
+    // Velmora's windows does; the window leaves its group at the pointer unless the pointer is on
+    // one of Velmora's windows.
+    struct Case {
+        const char* name;
+        Point travel;  // root pixels
+        bool pointerOnStrip;
+        bool detaches;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"7 across stays a press", {7, 0}, false, false},
+             {"7 diagonally stays a press", {5, 5}, false, false},
+             {"8 across drags", {8, 0}, false, true},
+             {"8 upwards drags", {0, -8}, false, true},
+             {"released on its own strip", {8, 0}, true, false},
+         }) {
+        SCOPED_TRACE(c.name);
+        detaches.clear();
+        auto group = makeGroup({100, 143, 600, 300}, {"Notes", "Mail"});
+        panels.show(group);
+        QAbstractButton* mail = tab(group, "Mail");
+        ASSERT_NE(mail, nullptr);
+        const QPoint release = c.pointerOnStrip ? strip(group)->geometry().center() : QPoint(int(390 / ratio()), int(290 / ratio()));
+        QCursor::setPos(release);
+
+        const QPointF press = centre(*mail);
+        sendMouse(*mail, QEvent::MouseButtonPress, press, Qt::LeftButton);
+        sendMouse(*mail, QEvent::MouseMove, press + QPointF(c.travel.x, c.travel.y) / ratio(), Qt::LeftButton);
+        sendMouse(*mail, QEvent::MouseButtonRelease, press, Qt::NoButton);
+
+        ASSERT_EQ(selections.size(), 1u) << "selected on the press, drag or not";
+        selections.clear();
+        if (c.detaches) {
+            const Point at = PixelScale::toRoot(QPointF(release), PixelScale::currentScreens());
+            EXPECT_EQ(detaches, (std::vector<Detach>{{group->id, group->windows[1]->id, at}}));
+        } else {
+            EXPECT_TRUE(detaches.empty());
+        }
+        panels.close(group->id);
+    }
+}
+
+// A tab drag as the strip receives it: Velmora's own kind of drag, carrying `windowID`.
+std::unique_ptr<QMimeData> tabDrag(const std::string& windowID) {
+    auto data = std::make_unique<QMimeData>();
+    data->setData(TabStripView::tabDragMimeType, QByteArray::fromStdString(windowID));
+    return data;
+}
+
+TEST_F(TabStripTest, DraggingATabOverItsStripReordersItLive) {
+    auto group = makeGroup({100, 143, 700, 300}, {"Notes", "Mail", "Calendar"});
+    panels.show(group);
+    QWidget* s = strip(group);
+    ASSERT_NE(s, nullptr);
+    const auto& notes = group->windows[0]->id;
+    const auto& calendar = group->windows[2]->id;
+    const auto dragged = tabDrag(notes);
+    const QPointF onNotes = inStrip(*tab(group, "Notes"), centre(*tab(group, "Notes")));
+    const QPointF onCalendar = inStrip(*tab(group, "Calendar"), centre(*tab(group, "Calendar")));
+    const QPointF onGrip = inStrip(*grip(group), centre(*grip(group)));
+
+    QDragEnterEvent enter(onNotes.toPoint(), Qt::MoveAction, dragged.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(s, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_TRUE(drops.empty()) << "over its own tab";
+    for (QPointF at : {onCalendar, onCalendar + QPointF(3, 0)}) {
+        QDragMoveEvent move(at.toPoint(), Qt::MoveAction, dragged.get(), Qt::LeftButton, {});
+        QApplication::sendEvent(s, &move);
+        EXPECT_TRUE(move.isAccepted());
+    }
+    // Reported on entering the other tab, once, before any release.
+    EXPECT_EQ(drops, (std::vector<Drop>{{group->id, notes, calendar}}));
+
+    QDragMoveEvent toGrip(onGrip.toPoint(), Qt::MoveAction, dragged.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(s, &toGrip);
+    QDropEvent drop(onGrip, Qt::MoveAction, dragged.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(s, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    ASSERT_EQ(drops.size(), 2u);
+    EXPECT_EQ(drops[1], (Drop{group->id, notes, std::nullopt})) << "off the tabs: to the end";
+}
+
+TEST_F(TabStripTest, ATabFromAnotherStripJoinsWhereItIsDropped) {
+    auto source = makeGroup({100, 143, 600, 300}, {"Notes", "Mail"});
+    auto target = makeGroup({100, 543, 600, 300}, {"Calendar", "Terminal"});
+    panels.show(source);
+    panels.show(target);
+    QWidget* s = strip(target);
+    ASSERT_NE(s, nullptr);
+    const auto& mail = source->windows[1]->id;
+    const auto dragged = tabDrag(mail);
+    QAbstractButton* terminal = tab(target, "Terminal");
+    const QPointF onTerminal = inStrip(*terminal, centre(*terminal));
+
+    QDragEnterEvent enter(onTerminal.toPoint(), Qt::MoveAction, dragged.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(s, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_TRUE(drops.empty()) << "hovering another strip's tabs moves nothing";
+    QDropEvent onTab(onTerminal, Qt::MoveAction, dragged.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(s, &onTab);
+    EXPECT_TRUE(onTab.isAccepted());
+
+    const QPointF onGrip = inStrip(*grip(target), centre(*grip(target)));
+    QDragEnterEvent again(onGrip.toPoint(), Qt::MoveAction, dragged.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(s, &again);
+    QDropEvent offTabs(onGrip, Qt::MoveAction, dragged.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(s, &offTabs);
+    EXPECT_EQ(drops, (std::vector<Drop>{{target->id, mail, target->windows[1]->id}, {target->id, mail, std::nullopt}}));
+}
+
+TEST_F(TabStripTest, OnlyVelmorasTabDragsAreTaken) {
+    auto group = makeGroup({100, 143, 600, 300}, {"Notes", "Mail"});
+    panels.show(group);
+    QWidget* s = strip(group);
+    ASSERT_NE(s, nullptr);
+    QAbstractButton* notes = tab(group, "Notes");
+    const QPointF onNotes = inStrip(*notes, centre(*notes));
+    // Text from another application that happens to be a window id.
+    QMimeData text;
+    text.setText(QString::fromStdString(group->windows[1]->id));
+    QDragEnterEvent enter(onNotes.toPoint(), Qt::MoveAction | Qt::CopyAction, &text, Qt::LeftButton, {});
+    QApplication::sendEvent(s, &enter);
+    EXPECT_FALSE(enter.isAccepted());
+    QDragMoveEvent move(onNotes.toPoint(), Qt::MoveAction | Qt::CopyAction, &text, Qt::LeftButton, {});
+    QApplication::sendEvent(s, &move);
+    EXPECT_FALSE(move.isAccepted());
+    QDropEvent drop(onNotes, Qt::MoveAction | Qt::CopyAction, &text, Qt::LeftButton, {});
+    QApplication::sendEvent(s, &drop);
+    EXPECT_FALSE(drop.isAccepted());
+    EXPECT_TRUE(drops.empty());
+
+    const auto ours = tabDrag(group->windows[1]->id);
+    QDragEnterEvent ownEnter(onNotes.toPoint(), Qt::MoveAction, ours.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(s, &ownEnter);
+    EXPECT_TRUE(ownEnter.isAccepted());
+    EXPECT_EQ(ownEnter.dropAction(), Qt::MoveAction);
+}
+
+TEST_F(TabStripTest, TheZoomControlTogglesOnAClickAndResizesOnADrag) {
+    auto group = makeGroup({100, 143, 600, 300}, {"Notes", "Mail"});
+    panels.show(group);
+    QWidget* s = strip(group);
+    ASSERT_NE(s, nullptr);
+    auto* zoom = named<QAbstractButton>(*s, "Maximize tab group");
+    ASSERT_NE(zoom, nullptr);
+    EXPECT_EQ(zoom->toolTip(), "Click to maximize · Drag to resize");
+    EXPECT_EQ(zoom->size() * ratio(), QSize(24, 24));
+
+    const QPoint press = zoom->rect().center();
+    const double r = ratio();
+    QTest::mouseMove(zoom, press);
+    QTest::mousePress(zoom, Qt::LeftButton, {}, press);
+    // A hand's wobble stays a click.
+    QTest::mouseMove(zoom, press + QPoint(int(4 / r), int(2 / r)));
+    QTest::mouseRelease(zoom, Qt::LeftButton, {}, press + QPoint(int(4 / r), int(2 / r)));
+    EXPECT_EQ(zoomToggles, std::vector<Uuid>{group->id});
+    EXPECT_TRUE(resizes.empty());
+
+    QTest::mousePress(zoom, Qt::LeftButton, {}, press);
+    QTest::mouseMove(zoom, press + QPoint(int(4 / r), int(2 / r)));
+    EXPECT_TRUE(resizes.empty());
+    QTest::mouseMove(zoom, press + QPoint(int(10 / r), int(4 / r)));
+    QTest::mouseMove(zoom, press + QPoint(int(20 / r), int(-8 / r)));
+    QTest::mouseRelease(zoom, Qt::LeftButton, {}, press + QPoint(int(20 / r), int(-8 / r)));
+    EXPECT_EQ(resizes, (std::vector<Resize>{{group->id, {10, 4}, false}, {group->id, {20, -8}, false}, {group->id, {20, -8}, true}}));
+    EXPECT_EQ(zoomToggles.size(), 1u);
+
+    // The manager places the strip after a zoom; the control then offers the way back.
+    group->isZoomed = true;
+    panels.updateFrame(*group);
+    EXPECT_EQ(zoom->accessibleName(), "Restore tab group size");
+    EXPECT_EQ(zoom->toolTip(), "Click to restore original size · Drag to resize");
+    QAccessibleInterface* control = QAccessible::queryAccessibleInterface(zoom);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->role(), QAccessible::Button);
+    ASSERT_NE(control->actionInterface(), nullptr);
+    control->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    // The press is animated: the click follows a moment later.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return zoomToggles.size() == 2; }, 2000));
+    group->isZoomed = false;
+    panels.show(group);
+    EXPECT_EQ(zoom->accessibleName(), "Maximize tab group");
+}
+
+TEST_F(TabStripTest, TheTabMenuTakesTheWindowOutOfItsGroup) {
+    auto group = makeGroup({100, 143, 600, 300}, {"Notes", "Mail"});
+    panels.show(group);
+    QAbstractButton* mail = tab(group, "Mail");
+    ASSERT_NE(mail, nullptr);
+    const QPoint at = mail->rect().center();
+    QContextMenuEvent request(QContextMenuEvent::Mouse, at, mail->mapToGlobal(at));
+    QApplication::sendEvent(mail, &request);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions()[0]->text(), "Remove from Tab Group");
+    EXPECT_TRUE(selections.empty()) << "the menu does not select";
+    menu->actions()[0]->trigger();
+    menu->close();
+    EXPECT_EQ(detaches, (std::vector<Detach>{{group->id, group->windows[1]->id, std::nullopt}}));
+}
+
+TEST(TabTitleTipLayout, TheTipGoesAboveTheTabAndStaysOnTheScreen) {
+    struct Case {
+        const char* name;
+        Rect tab;
+        Rect visible;
+        Point origin;
+    };
+    const Size tip{300, 40};
+    for (const auto& c : std::vector<Case>{
+             {"above, at the tab's left edge", {200, 300, 150, 30}, {0, 0, 1600, 900}, {200, 254}},
+             {"near the right edge: ends at the edge", {1450, 300, 150, 30}, {0, 0, 1600, 900}, {1300, 254}},
+             {"at the top: below the tab", {200, 5, 150, 30}, {0, 0, 1600, 900}, {200, 41}},
+             {"left of the screen", {-40, 300, 150, 30}, {0, 0, 1600, 900}, {0, 254}},
+             {"screen below another, near its top", {200, 905, 150, 30}, {0, 900, 1600, 900}, {200, 941}},
+             {"no room below either: up from the bottom edge", {200, 5, 150, 30}, {0, 0, 1600, 60}, {200, 20}},
+         }) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TabTitleTipLayout::origin(c.tab, tip, c.visible), c.origin);
+    }
+}
+
+TEST(TabTitleTipLayout, LongTitlesWrapWithinTheWidestTip) {
+    const QFont font = TabStripView::titleFont(false);
+    const Size shortTitle = TabTitleTipLayout::calculate("Mail", font);
+    EXPECT_EQ(shortTitle.width, 120);
+    const QString longTitle = QString("A very long document title ").repeated(6) + "/with/a/path/that/has/no/spaces/at/all/for/breaking";
+    const Size wrapped = TabTitleTipLayout::calculate(longTitle, font);
+    EXPECT_EQ(wrapped.width, 420);
+    EXPECT_GE(wrapped.height, 3 * shortTitle.height) << "every line is kept";
+}
+
+TEST_F(TabStripTest, HoveringATabShowsItsWholeTitleAfterAMoment) {
+    const std::string longTitle = "A very long document title that no strip could ever show in full.txt";
+    // At the top of the screen: the tip has to go below the tabs.
+    auto group = makeGroup({0, 43, 1200, 300}, {"Mail", longTitle, "Notes"});
+    panels.show(group);
+    auto tipWith = [](const std::string& title) -> QWidget* {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->accessibleName() == QString::fromStdString(title) && !qobject_cast<QAbstractButton*>(w))
+                return w;
+        return nullptr;
+    };
+    auto hover = [](QWidget& tab) {
+        const QPointF at = centre(tab);
+        QEnterEvent enter(at, at, tab.mapToGlobal(at));
+        QApplication::sendEvent(&tab, &enter);
+    };
+    auto leave = [](QWidget& tab) {
+        QEvent event(QEvent::Leave);
+        QApplication::sendEvent(&tab, &event);
+    };
+    QAbstractButton* mail = tab(group, "Mail");  // selected
+    QAbstractButton* cut = tab(group, longTitle);
+    QAbstractButton* notes = tab(group, "Notes");
+    ASSERT_TRUE(mail && cut && notes);
+
+    // Tips come in the order their tabs were hovered: by the time the cut-short title shows, the
+    // tab whose title fits would have shown one.
+    QElapsedTimer clock;
+    clock.start();
+    hover(*notes);
+    hover(*cut);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tipWith(longTitle) != nullptr; }, 5000));
+    EXPECT_GE(clock.elapsed(), 600);
+    EXPECT_EQ(tipWith("Notes"), nullptr);
+    const QRect tip = tipWith(longTitle)->geometry();
+    EXPECT_GE(tip.top(), cut->mapToGlobal(QPoint(0, cut->height())).y()) << "below the tab";
+    leave(*notes);
+    leave(*cut);
+    EXPECT_EQ(tipWith(longTitle), nullptr);
+
+    // A press cancels a pending tip; the selected tab shows its title even when it fits, until
+    // another tab is selected.
+    hover(*cut);
+    const QPointF onCut = centre(*cut);
+    QMouseEvent middle(QEvent::MouseButtonPress, onCut, cut->mapToGlobal(onCut), Qt::MiddleButton, Qt::MiddleButton, {});
+    QApplication::sendEvent(cut, &middle);
+    hover(*mail);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tipWith("Mail") != nullptr; }, 5000));
+    EXPECT_EQ(tipWith(longTitle), nullptr);
+    panels.select(group->windows[2]->id, group->id);
+    EXPECT_EQ(tipWith("Mail"), nullptr);
 }
 
 }  // namespace
