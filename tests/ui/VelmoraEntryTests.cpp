@@ -8,12 +8,15 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "core/SavedCorvane.h"
 #include "x11/LoopScheduler.h"
 #include "x11/TestClientProcess.h"
 #include "x11/TestDesktop.h"
@@ -123,6 +126,55 @@ TEST(VelmoraEntry, ListsWindowsShowsItsWindowHandsOverAndQuitsWhenClosedWithoutA
         kill(velmora, SIGTERM);
         exitCode(velmora);
     }
+}
+
+
+TEST(VelmoraEntry, RebuildsASavedGroupWithItsStripAroundWindowsThatStayedOpen) {
+    std::string error;
+    auto desktop = TestDesktop::start(error);
+    if (!desktop) {
+        if (testing::mustRunRealX()) FAIL() << error;
+        GTEST_SKIP() << error;
+    }
+    LoopScheduler scheduler;
+    auto x = X11Desktop::connect(desktop->display(), scheduler, error);
+    ASSERT_TRUE(x) << error;
+    auto waitFor = [&](const std::function<bool()>& done) { return scheduler.waitFor(done, Seconds(10)); };
+
+    TestClientProcess client;
+    const auto alpha = client.open("alpha", "title=Alpha x=60 y=90 w=500 h=300 class=velmora-test,VelmoraTest");
+    const auto beta = client.open("beta", "title=Beta x=300 y=200 w=400 h=250 class=velmora-test,VelmoraTest");
+    ASSERT_TRUE(waitFor([&] { return x->frame(WindowElement{alpha}) && x->frame(WindowElement{beta}); }));
+
+    // What a Velmora that quit while both windows stayed open left behind.
+    const Rect frame{200, 150, 520, 320};
+    SavedCorvane saved;
+    saved.id = Uuid::random();
+    saved.name = "VelmoraTest";
+    for (auto [xid, title] : {std::pair{alpha, "Alpha"}, std::pair{beta, "Beta"}})
+        saved.members.push_back({.windowNumber = xid, .bundleIdentifier = "VelmoraTest", .appName = "VelmoraTest", .title = title});
+    saved.selectedMember = saved.members[1];
+    saved.x = frame.minX(), saved.y = frame.minY(), saved.width = frame.width(), saved.height = frame.height();
+    std::filesystem::create_directories(desktop->dataHome() / "Velmora");
+    std::ofstream(desktop->dataHome() / "Velmora" / "groups.json") << savedGroupsToJson({saved}).dump(2);
+
+    const pid_t velmora = spawn("", -1, false);
+    auto atFrame = [&](std::uint32_t xid) {
+        auto f = x->frame(WindowElement{xid});
+        return f && f->isApproximatelyEqual(frame, 1);
+    };
+    auto stripAbove = [&] {
+        for (const auto& e : x->onScreenWindows().value_or(std::vector<WindowListEntry>{}))
+            if (e.pid == velmora && std::abs(e.bounds.minX() - frame.minX()) <= 1 &&
+                std::abs(e.bounds.maxY() + 3 - frame.minY()) <= 1 && e.bounds.height() == 40)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(waitFor([&] { return atFrame(alpha) && atFrame(beta) && stripAbove(); }))
+        << "alpha " << x->frame(WindowElement{alpha}).value_or(Rect{}) << " beta " << x->frame(WindowElement{beta}).value_or(Rect{});
+    EXPECT_TRUE(waitFor([&] { return x->activeWindow() == WindowElement{beta}; })) << "the saved front member is in front";
+    kill(velmora, SIGTERM);
+    exitCode(velmora);
 }
 
 }  // namespace
