@@ -3,6 +3,7 @@
 
 #include "WindowManager.h"
 #include "core/GroupNamePolicy.h"
+#include "core/L10n.h"
 #include "persistence/ApplicationFolders.h"
 #include "persistence/GroupPersistence.h"
 #include "persistence/LifecycleDiagnosticLogger.h"
@@ -94,7 +95,12 @@ void WindowManager::deleteSavedGroup(const Uuid& groupID) {
 }
 
 void WindowManager::saveGroupsFile() {
-    if (auto file = groupsFile(platform_.folders)) GroupPersistence::save(savedGroups_, *file);
+    auto file = groupsFile(platform_.folders);
+    if (!file) return;
+    // The records stay in memory, so the next change saves them all again. The failure is told after
+    // the operation that saved has set its own status, which would hide it.
+    if (auto saved = GroupPersistence::save(savedGroups_, *file); !saved)
+        tasks_.nextTurn([this, text = L10n::text("Could not save tab groups: %@", {*saved.failure})] { setStatus(text); });
 }
 
 void WindowManager::scheduleTitlePersistence(const WindowCorvane& group) {

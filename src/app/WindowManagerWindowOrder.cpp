@@ -2,6 +2,7 @@
 #include <map>
 
 #include "WindowManager.h"
+#include "core/L10n.h"
 #include "core/WindowOrderSettings.h"
 
 namespace corvane {
@@ -16,7 +17,10 @@ void WindowManager::loadWindowOrderSettings() {
 }
 
 void WindowManager::writeSettings(const SettingWrites& writes) {
-    for (const auto& write : writes) platform_.settings.setValue(write.key, write.value);
+    // Told after the operation's own status, as a failed save of the groups is.
+    for (const auto& write : writes)
+        if (auto saved = platform_.settings.setValue(write.key, write.value); !saved)
+            tasks_.nextTurn([this, text = L10n::text("Could not save settings: %@", {*saved.failure})] { setStatus(text); });
 }
 
 WindowOrderMode WindowManager::windowOrderMode() const {

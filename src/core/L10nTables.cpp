@@ -393,6 +393,8 @@ const Translation simplifiedChineseTable[] = {
     {"Delete group", "删除标签组"},
     {"Velmora could not connect to the X display: %@", "Velmora 无法连接到 X 显示：%@"},
     {"Velmora is already running on this display but did not answer.", "Velmora 已在此显示上运行，但没有响应。"},
+    {"Could not save tab groups: %@", "无法保存标签组：%@"},
+    {"Could not save settings: %@", "无法保存设置：%@"},
     {"Velmora cannot start: %@. Its instance lock needs a folder that belongs to you and is closed to other users.",
      "Velmora 无法启动：%@。其单实例锁需要一个属于你且不对其他用户开放的文件夹。"},
     {"Velmora lost its connection to the X server and quits.", "Velmora 与 X 服务器的连接已断开，即将退出。"},

@@ -5,14 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "SaveResult.h"
+
 namespace corvane {
 
 class SettingsStore {
 public:
     virtual ~SettingsStore() = default;
     virtual std::optional<nlohmann::json> value(const std::string& key) const = 0;
-    virtual void setValue(const std::string& key, nlohmann::json value) = 0;
-    virtual void removeValue(const std::string& key) = 0;
+    // A change stays in the store even when it could not be saved.
+    virtual SaveResult setValue(const std::string& key, nlohmann::json value) = 0;
+    virtual SaveResult removeValue(const std::string& key) = 0;
 
     std::optional<bool> boolValue(const std::string& key) const { return typed<bool>(key, &nlohmann::json::is_boolean); }
     std::optional<double> doubleValue(const std::string& key) const { return typed<double>(key, &nlohmann::json::is_number); }
@@ -47,8 +50,14 @@ public:
         if (it == values_.end()) return std::nullopt;
         return *it;
     }
-    void setValue(const std::string& key, nlohmann::json value) override { values_[key] = std::move(value); }
-    void removeValue(const std::string& key) override { values_.erase(key); }
+    SaveResult setValue(const std::string& key, nlohmann::json value) override {
+        values_[key] = std::move(value);
+        return {};
+    }
+    SaveResult removeValue(const std::string& key) override {
+        values_.erase(key);
+        return {};
+    }
 
 private:
     nlohmann::json values_ = nlohmann::json::object();

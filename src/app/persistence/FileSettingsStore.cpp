@@ -41,20 +41,23 @@ std::optional<nlohmann::json> FileSettingsStore::value(const std::string& key) c
     return *it;
 }
 
-void FileSettingsStore::setValue(const std::string& key, nlohmann::json value) {
-    if (auto it = values_.find(key); it != values_.end() && *it == value) return;
+SaveResult FileSettingsStore::setValue(const std::string& key, nlohmann::json value) {
+    if (auto it = values_.find(key); it != values_.end() && *it == value && !unsaved_) return {};
     values_[key] = std::move(value);
-    write();
+    return write();
 }
 
-void FileSettingsStore::removeValue(const std::string& key) {
-    if (values_.erase(key)) write();
+SaveResult FileSettingsStore::removeValue(const std::string& key) {
+    if (!values_.erase(key) && !unsaved_) return {};
+    return write();
 }
 
-void FileSettingsStore::write() const {
+SaveResult FileSettingsStore::write() {
     auto error = StoredFile::replace(file_, JsonText::pretty(values_),
                                      [](std::string_view bytes) { return parseObject(bytes).has_value(); });
+    unsaved_ = error.has_value();
     if (error) systemLog("Could not save settings: " + *error);
+    return {error};
 }
 
 }  // namespace corvane

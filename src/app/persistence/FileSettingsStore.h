@@ -14,18 +14,19 @@ public:
     explicit FileSettingsStore(std::filesystem::path file);
 
     std::optional<nlohmann::json> value(const std::string& key) const override;
-    // A failed write goes to the system log as "Could not save settings: …"; the value stays in
-    // memory and the next change writes everything again.
-    void setValue(const std::string& key, nlohmann::json value) override;
-    void removeValue(const std::string& key) override;
+    // A failed write goes to the system log as "Could not save settings: …" and is returned; the value
+    // stays in memory and the next change, even to the same value, writes everything again.
+    SaveResult setValue(const std::string& key, nlohmann::json value) override;
+    SaveResult removeValue(const std::string& key) override;
 
     const std::filesystem::path& file() const { return file_; }
 
 private:
-    void write() const;
+    SaveResult write();
 
     std::filesystem::path file_;
     nlohmann::json values_ = nlohmann::json::object();
+    bool unsaved_ = false;
 };
 
 // The JSON object in `file`; absent when there is no file, or (with a line in the system log) when

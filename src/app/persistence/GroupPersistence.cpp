@@ -54,18 +54,20 @@ std::vector<SavedCorvane> load(const std::optional<fs::path>& file, const std::o
     return legacy;
 }
 
-bool save(const std::vector<SavedCorvane>& groups, const fs::path& file) {
+SaveResult save(const std::vector<SavedCorvane>& groups, const fs::path& file) {
+    auto fail = [](std::string error) {
+        systemLog("Could not save tab groups: " + error);
+        return SaveResult{std::move(error)};
+    };
     for (const auto& g : groups) {
         // JSON has no form for these; writing one would spoil the whole file for the next start.
-        if (!std::isfinite(g.x) || !std::isfinite(g.y) || !std::isfinite(g.width) || !std::isfinite(g.height)) {
-            systemLog("Could not save tab groups: the frame of group " + g.id.toString() + " is not a finite number");
-            return false;
-        }
+        if (!std::isfinite(g.x) || !std::isfinite(g.y) || !std::isfinite(g.width) || !std::isfinite(g.height))
+            return fail("the frame of group " + g.id.toString() + " is not a finite number");
     }
     auto error = StoredFile::replace(file, JsonText::pretty(savedGroupsToJson(groups)),
                                      [](std::string_view bytes) { return decode(bytes).has_value(); });
-    if (error) systemLog("Could not save tab groups: " + *error);
-    return !error;
+    if (error) return fail(std::move(*error));
+    return {};
 }
 
 }  // namespace corvane::GroupPersistence

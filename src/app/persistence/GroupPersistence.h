@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/SavedCorvane.h"
+#include "platform/SaveResult.h"
 
 namespace corvane::GroupPersistence {
 
@@ -17,8 +18,8 @@ std::vector<SavedCorvane> load(const std::optional<std::filesystem::path>& file,
                                const std::optional<std::filesystem::path>& legacyFile);
 
 // Replaces `file` atomically, creating its folder. A file there that cannot be read or decoded is moved
-// aside first and never overwritten. Failures go to the system log as "Could not save tab groups: …";
-// returns whether the file was written.
-bool save(const std::vector<SavedCorvane>& groups, const std::filesystem::path& file);
+// aside first and never overwritten. Failures go to the system log as "Could not save tab groups: …"
+// and are returned.
+SaveResult save(const std::vector<SavedCorvane>& groups, const std::filesystem::path& file);
 
 }  // namespace corvane::GroupPersistence
