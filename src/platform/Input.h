@@ -4,15 +4,10 @@
 #include <cstdint>
 
 #include "core/Geometry.h"
+#include "core/ModifierFlags.h"
 
 namespace corvane {
 
-namespace ModifierFlag {
-inline constexpr std::uint32_t shift = 0x20000;
-inline constexpr std::uint32_t control = 0x40000;
-inline constexpr std::uint32_t alt = 0x80000;
-inline constexpr std::uint32_t super = 0x100000;
-}  // namespace ModifierFlag
 
 class Input {
 public:
