@@ -134,9 +134,19 @@ void WindowManager::setTrusted(bool trusted) {
 }
 
 void WindowManager::setStatus(std::string status) {
+    if (!saveFailures_.empty()) status = saveFailures_.begin()->second;
     if (status == status_) return;
     status_ = std::move(status);
     emit statusChanged();
+}
+
+void WindowManager::noteSaveFailure(SavedFile file, std::optional<std::string> failure) {
+    if (!failure) {
+        saveFailures_.erase(file);
+        return;
+    }
+    saveFailures_[file] = std::move(*failure);
+    setStatus({});
 }
 
 }  // namespace corvane

@@ -173,6 +173,10 @@ private:
     void setWindows(std::vector<WindowRef> windows);
     void setTrusted(bool trusted);
     void setStatus(std::string status);
+    // A failed save holds the status line until that file is saved: the operation's own text, set
+    // later and sometimes after a delay, would otherwise hide that nothing was saved.
+    enum class SavedFile { groups, settings };
+    void noteSaveFailure(SavedFile file, std::optional<std::string> failure);
 
     // Activation stages, focus tracking and the group sync pass.
     void verifyActivation(const GroupRef& group, const WindowRef& window);
@@ -220,6 +224,7 @@ private:
     std::set<std::string> selectedIDs_;
     bool trusted_ = false;
     std::string status_;
+    std::map<SavedFile, std::string> saveFailures_;
     std::vector<GroupRef> groups_;
     std::vector<SavedCorvane> savedGroups_;
     GroupRestorationState<SavedWindowMember> restorationState_;

@@ -97,10 +97,10 @@ void WindowManager::deleteSavedGroup(const Uuid& groupID) {
 void WindowManager::saveGroupsFile() {
     auto file = groupsFile(platform_.folders);
     if (!file) return;
-    // The records stay in memory, so the next change saves them all again. The failure is told after
-    // the operation that saved has set its own status, which would hide it.
-    if (auto saved = GroupPersistence::save(savedGroups_, *file); !saved)
-        tasks_.nextTurn([this, text = L10n::text("Could not save tab groups: %@", {*saved.failure})] { setStatus(text); });
+    // The records stay in memory, so the next change saves them all again.
+    auto saved = GroupPersistence::save(savedGroups_, *file);
+    noteSaveFailure(SavedFile::groups,
+                    saved ? std::nullopt : std::optional(L10n::text("Could not save tab groups: %@", {*saved.failure})));
 }
 
 void WindowManager::scheduleTitlePersistence(const WindowCorvane& group) {

@@ -17,10 +17,11 @@ void WindowManager::loadWindowOrderSettings() {
 }
 
 void WindowManager::writeSettings(const SettingWrites& writes) {
-    // Told after the operation's own status, as a failed save of the groups is.
-    for (const auto& write : writes)
-        if (auto saved = platform_.settings.setValue(write.key, write.value); !saved)
-            tasks_.nextTurn([this, text = L10n::text("Could not save settings: %@", {*saved.failure})] { setStatus(text); });
+    for (const auto& write : writes) {
+        auto saved = platform_.settings.setValue(write.key, write.value);
+        noteSaveFailure(SavedFile::settings,
+                        saved ? std::nullopt : std::optional(L10n::text("Could not save settings: %@", {*saved.failure})));
+    }
 }
 
 WindowOrderMode WindowManager::windowOrderMode() const {

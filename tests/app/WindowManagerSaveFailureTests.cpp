@@ -1,5 +1,5 @@
-// A save that fails is told on the status line after the operation's own text, and the next change
-// saves again; nothing the user did is dropped from memory meanwhile.
+// A save that fails holds the status line over the operation's own texts until a save succeeds, and
+// the next change saves again; nothing the user did is dropped from memory meanwhile.
 #include <fstream>
 
 #include "ManagerFixture.h"
@@ -36,7 +36,7 @@ TEST_F(SaveFailures, GroupsThatCouldNotBeSavedStayLiveAndAreSavedByTheNextChange
     manager->toggleSelection(listed(todo));
     ::testing::internal::CaptureStderr();
     manager->createGroup();
-    clock.runPending();
+    clock.advance(Seconds(1));  // past the activation check, which reports on the status line too
     ::testing::internal::GetCapturedStderr();
     ASSERT_EQ(manager->groups().size(), 1u);
     EXPECT_TRUE(showsFailure("Could not save tab groups: %@")) << manager->status();
@@ -46,6 +46,8 @@ TEST_F(SaveFailures, GroupsThatCouldNotBeSavedStayLiveAndAreSavedByTheNextChange
     auto saved = GroupPersistence::load(*folders.data / "groups.json", std::nullopt);
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_EQ(saved[0].customName, "Work");
+    manager->createGroup();
+    EXPECT_EQ(manager->status(), L10n::text("Select at least two windows to create a tab group")) << "saved again, so no longer held";
 }
 
 TEST_F(SaveFailures, SettingsThatCouldNotBeSavedAreWrittenByTheNextChangeEvenToTheSameValue) {
@@ -54,7 +56,6 @@ TEST_F(SaveFailures, SettingsThatCouldNotBeSavedAreWrittenByTheNextChangeEvenToT
     manager = std::make_unique<WindowManager>(desktop.platform(store, folders), &strips);
     ::testing::internal::CaptureStderr();
     manager->setWindowOrderMode(WindowOrderMode::recent);
-    clock.runPending();
     ::testing::internal::GetCapturedStderr();
     EXPECT_TRUE(showsFailure("Could not save settings: %@")) << manager->status();
     EXPECT_EQ(manager->windowOrderMode(), WindowOrderMode::recent);
