@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev qt6-svg-dev libqt6svg6 nlohmann-json3-dev libicu-dev
   libx11-dev libxcb1-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-randr0-dev
   libxcb-composite0-dev libxcb-xinput-dev libxcb-keysyms1-dev libxcb-res0-dev
-  libxcb-shm0-dev libxcb-image0-dev libxcb-xfixes0-dev libxcb-xtest0-dev libxcb-util-dev
+  libxcb-shm0-dev libxcb-image0-dev libxcb-xfixes0-dev libxcb-xtest0-dev libxcb-util-dev libxkbcommon-dev
   xvfb openbox x11-utils x11-xserver-utils x11-apps xterm xdotool wmctrl imagemagick
   trayer fonts-dejavu-core xauth gtk-3-examples
   xfwm4 xfconf dbus

@@ -22,8 +22,13 @@ std::string executablePath() {
 }
 }  // namespace
 
-WindowManager::WindowManager(Platform platform, TabStripController* tabStrips, QObject* parent)
-    : QObject(parent), platform_(std::move(platform)), tabStrips_(tabStrips), tasks_(platform_.scheduler) {
+WindowManager::WindowManager(Platform platform, TabStripController* tabStrips, WindowPreviewDisplay* previewDisplay,
+                             QObject* parent)
+    : QObject(parent),
+      platform_(std::move(platform)),
+      tabStrips_(tabStrips),
+      previewDisplay_(previewDisplay),
+      tasks_(platform_.scheduler) {
     startUp();
 }
 
@@ -43,6 +48,7 @@ void WindowManager::startUp() {
                " bundle=" + executablePath();
     });
 
+    installWindowPreview();
     installShortcuts();
     installTabStripCallbacks();
 
@@ -80,6 +86,9 @@ void WindowManager::startUp() {
 
 void WindowManager::teardown() {
     platform_.workspace.setEventHandlers({});
+    platform_.input.setKeyboardHandlers({});
+    if (keyboardHeld_) platform_.input.releaseKeyboard();
+    windowPreview_->setCallbacks({});
     if (tabStrips_) tabStrips_->setCallbacks({});
     tasks_.cancelAll();
 }

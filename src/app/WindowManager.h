@@ -16,10 +16,12 @@
 #include "AccessibilityWindow.h"
 #include "TabStripController.h"
 #include "WindowCorvane.h"
+#include "WindowPreviewController.h"
 #include "core/ApplicationPriority.h"
 #include "core/GroupJoinFrameProtection.h"
 #include "core/GroupLayout.h"
 #include "core/GroupZoomPolicy.h"
+#include "core/GlobalShortcut.h"
 #include "core/GroupShortcutAction.h"
 #include "core/WindowGroupDropPolicy.h"
 #include "core/GroupRestorationState.h"
@@ -29,6 +31,7 @@
 #include "core/WindowInventoryMonitor.h"
 #include "core/WindowNumberPairing.h"
 #include "core/WindowOrderMode.h"
+#include "core/WindowPreviewShortcutState.h"
 #include "core/SettingWrite.h"
 #include "platform/Platform.h"
 
@@ -41,7 +44,8 @@ class WindowManager : public QObject {
 
 public:
     // Without strips (the window listing), nothing is drawn; the manager behaves the same.
-    explicit WindowManager(Platform platform, TabStripController* tabStrips = nullptr, QObject* parent = nullptr);
+    explicit WindowManager(Platform platform, TabStripController* tabStrips = nullptr,
+                           WindowPreviewDisplay* previewDisplay = nullptr, QObject* parent = nullptr);
     ~WindowManager() override;
 
     // Observable state.
@@ -138,6 +142,32 @@ public:
     void syncTabStripVisibility();
     void restoreAutoHiddenTabStrips();
 
+    // Global shortcuts: the add-to-group action, the group actions as recorded, recording a new one,
+    // and the order in which a key press is offered to Velmora's features.
+    const GlobalShortcut& addToGroupShortcut() const { return addToGroupShortcut_; }
+    const GroupShortcuts& groupShortcuts() const { return groupShortcuts_; }
+    bool isRecordingAddToGroupShortcut() const { return isRecordingAddToGroupShortcut_; }
+    std::optional<GroupShortcutAction> recordingGroupAction() const { return recordingGroupAction_; }
+    void beginRecordingAddToGroupShortcut();
+    void beginRecordingGroupShortcut(GroupShortcutAction action);
+    // While recording, Velmora holds the keyboard; true when the key was taken.
+    bool recordAddToGroupShortcut(const KeyPress& key);
+    // True when a feature took the key.
+    bool handleKeyDown(const KeyPress& key);
+    void addFocusedWindowToRecentGroup();
+    GroupRef shortcutTargetGroup() const;
+
+    // The Alt+Tab switcher.
+    WindowPreviewStyle windowPreviewStyle() const { return windowPreviewStyle_; }
+    const WindowPreviewSizing& windowPreviewSizing() const { return windowPreviewSizing_; }
+    void setWindowPreviewStyle(WindowPreviewStyle style);
+    const WindowPreviewController& windowPreview() const { return *windowPreview_; }
+    const WindowPreviewShortcutState& windowPreviewShortcutState() const { return windowPreviewShortcutState_; }
+    void beginWindowPreview();
+    bool handleWindowPreviewKeyDown(const KeyPress& key);
+    void handleWindowPreviewFlagsChanged(std::uint32_t modifierFlags);
+    void performPreviewControlAction(WindowPreviewControlAction action, const std::string& windowID);
+
     // Writes one lifecycle line; the message is built only when it is written.
     void logLifecycle(const std::function<std::string()>& message);
     void logLifecycleGroup(const std::string& event, const WindowCorvane& group);
@@ -150,6 +180,9 @@ signals:
     void groupsChanged();  // the list or any group's members, name or selection
     void savedGroupsChanged();
     void windowOrderChanged();
+    // The add-to-group shortcut, a recorded group shortcut, or the recording state.
+    void shortcutsChanged();
+    void windowPreviewStyleChanged();
     // A window joined the group by a drop; the frame is its visible strip's, for the drop feedback.
     void groupDropSucceeded(const corvane::Uuid& groupID, const corvane::Rect& stripFrame);
 
@@ -206,6 +239,7 @@ private:
     void captureGroupingUndo();
     void recordGroupingUndo();
     void installTabStripCallbacks();
+    void installWindowPreview();
     void showTabStrip(const GroupRef& group);
     void closeTabStrip(const WindowCorvane& group);
     void endGroupJoinProtection(const Uuid& groupID);
@@ -215,8 +249,20 @@ private:
     void dissolveGroup(const GroupRef& group);
     static SavedWindowMember memberRecord(const AccessibilityWindow& window);
 
+    // Keys: grabs, what comes of them, and the keyboard held while the switcher or a recording needs it.
+    std::vector<KeyCombination> shortcutCombinations() const;
+    void grabShortcuts();
+    void shortcutGrabsAnswered(const std::vector<KeyGrabResult>& results);
+    void keyPressed(const KeyPress& key);
+    void setRecording(bool addToGroup, std::optional<GroupShortcutAction> action);
+    void updateKeyboardHold();
+    void pointerPressedWhileHoldingKeyboard(Point at);
+    // The windows in switcher order: front to back, then the window order's own.
+    std::vector<WindowRef> previewWindows();
+
     Platform platform_;
     TabStripController* tabStrips_;
+    WindowPreviewDisplay* previewDisplay_;
     TaskScope tasks_;
     std::unique_ptr<LifecycleDiagnosticLogger> logger_;
 
@@ -264,6 +310,17 @@ private:
     std::unordered_map<Uuid, Rect> groupZoomRestoreFrames_;
     GroupJoinFrameProtection<Uuid> groupJoinFrameProtection_;
     std::unordered_map<Uuid, TaskId> pendingGroupJoinCleanup_;
+
+    GlobalShortcut addToGroupShortcut_ = GlobalShortcut::defaultAddToGroup();
+    GroupShortcuts groupShortcuts_;
+    bool isRecordingAddToGroupShortcut_ = false;
+    std::optional<GroupShortcutAction> recordingGroupAction_;
+    std::vector<std::string> unavailableShortcutReport_;  // as last told on the status line
+    bool keyboardHeld_ = false;
+    WindowPreviewStyle windowPreviewStyle_ = WindowPreviewStyle::thumbnails;
+    WindowPreviewSizing windowPreviewSizing_;
+    WindowPreviewShortcutState windowPreviewShortcutState_;
+    std::unique_ptr<WindowPreviewController> windowPreview_;
 };
 
 }  // namespace corvane

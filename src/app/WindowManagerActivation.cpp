@@ -258,7 +258,8 @@ void WindowManager::navigateGroup(GroupShortcutAction action) {
     if (tabNavigationGroupID_ != current->id) finishTabNavigation();
     const bool cycleOpen = recentWindowOrder_.isNavigating;
     if (tabStep && recentWindowOrder_.isEnabled) {
-        tabNavigationModifiers_ = defaultTabCycleModifiers;
+        // The cycle lasts while the modifiers of the step's shortcut are held.
+        tabNavigationModifiers_ = effectiveShortcut(action, groupShortcuts_).modifierRawValue & ModifierFlag::shortcutMask;
         tabNavigationGroupID_ = current->id;
         recentWindowOrder_.beginNavigation();
     }

@@ -6,7 +6,6 @@ namespace corvane {
 
 void WindowManager::reconcileAutomaticGroupMembers() {}
 void WindowManager::refreshWindowBadges() {}
-void WindowManager::installShortcuts() {}
 void WindowManager::recordApplicationUse(const RunningApplication&) {}
 void WindowManager::captureGroupingUndo() {}
 void WindowManager::recordGroupingUndo() {}

@@ -260,6 +260,10 @@ const Translation simplifiedChineseTable[] = {
     {"Shortcut saved", "快捷键已保存"},
     {"Accessibility permission is required before adding a window", "需要窗口管理器才能添加窗口"},
     {"The focused window is not available for grouping", "焦点窗口无法编组"},
+    {"%@ is used by another program. Record another shortcut in the settings.", "%@ 已被其他程序占用。请在设置中录制其他快捷键。"},
+    {"No key on this keyboard layout types %@. Record another shortcut in the settings.",
+     "当前键盘布局中没有可输入 %@ 的按键。请在设置中录制其他快捷键。"},
+    {"Alt+Tab is used by another program, so the window switcher cannot open.", "Alt+Tab 已被其他程序占用，窗口切换器无法打开。"},
     // Menu
     {"Refresh windows", "刷新窗口"},
     {"Add focused window to recent group (%@)", "将焦点窗口添加到最近的标签组（%@）"},

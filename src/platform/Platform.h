@@ -7,6 +7,7 @@
 #include "platform/Scheduler.h"
 #include "platform/Screens.h"
 #include "platform/SettingsStore.h"
+#include "platform/Thumbnails.h"
 #include "platform/WindowAccess.h"
 #include "platform/WindowList.h"
 #include "platform/Workspace.h"
@@ -30,6 +31,7 @@ struct Platform {
     Permission& permission;
     Screens& screens;
     Input& input;
+    Thumbnails& thumbnails;
     SettingsStore& settings;
     AppFolders folders;
 };

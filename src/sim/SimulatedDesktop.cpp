@@ -20,7 +20,7 @@ SimulatedDesktop::SimulatedDesktop(Scheduler& scheduler) : scheduler_(scheduler)
 SimulatedDesktop::~SimulatedDesktop() = default;
 
 Platform SimulatedDesktop::platform(SettingsStore& settings, AppFolders folders) {
-    return Platform{scheduler_, *this, *this, *this, *this, *this, *this, settings, std::move(folders)};
+    return Platform{scheduler_, *this, *this, *this, *this, *this, *this, *this, settings, std::move(folders)};
 }
 
 // ---- lookup ----
@@ -49,6 +49,10 @@ bool SimulatedDesktop::isViewable(const Win& w) const { return !w.minimized && w
 
 void SimulatedDesktop::post(std::function<void(const DesktopEvents&)> deliver) {
     tasks_.nextTurn([this, deliver = std::move(deliver)] { deliver(events_); });
+}
+
+void SimulatedDesktop::postKeyboard(std::function<void(const KeyboardHandlers&)> deliver) {
+    tasks_.nextTurn([this, deliver = std::move(deliver)] { deliver(keyboard_); });
 }
 
 // ---- applications ----
@@ -536,6 +540,87 @@ bool SimulatedDesktop::requestTrust() {
 
 std::vector<Screen> SimulatedDesktop::screensWithSecondaryAbove() {
     return {{"primary", {0, 900, 1920, 1080}, {0, 932, 1920, 1048}}, {"above", {160, 0, 1600, 900}, {160, 0, 1600, 900}}};
+}
+
+// ---- keyboard ----
+
+void SimulatedDesktop::setModifierFlags(std::uint32_t flags) {
+    const bool changed = (flags & ModifierFlag::shortcutMask) != (modifierFlags_ & ModifierFlag::shortcutMask);
+    modifierFlags_ = flags;
+    if (changed)
+        postKeyboard([flags](const KeyboardHandlers& k) {
+            if (k.modifiersChanged) k.modifiersChanged(flags);
+        });
+}
+
+void SimulatedDesktop::pressKey(std::uint16_t keyCode, std::string text) {
+    KeyPress key{keyCode, modifierFlags_, std::move(text)};
+    const bool grabbed = std::any_of(keyGrabs_.begin(), keyGrabs_.end(), [&](const KeyCombination& c) {
+        return c.keyCode == keyCode && c.modifierFlags == (modifierFlags_ & ModifierFlag::shortcutMask);
+    });
+    if (keyboardHeld_ || grabbed) {
+        postKeyboard([key](const KeyboardHandlers& k) {
+            if (k.keyPressed) k.keyPressed(key);
+        });
+        return;
+    }
+    keysReceivedByWindows_.push_back({active_, std::move(key)});
+    postKeyboard([](const KeyboardHandlers& k) {
+        if (k.otherKeyPressed) k.otherKeyPressed();
+    });
+}
+
+void SimulatedDesktop::userClick(Point p) {
+    pointer_ = p;
+    if (!keyboardHeld_) return;
+    postKeyboard([p](const KeyboardHandlers& k) {
+        if (k.pointerPressed) k.pointerPressed(p);
+    });
+}
+
+void SimulatedDesktop::setKeyGrabs(const std::vector<KeyCombination>& combinations) {
+    keyGrabs_ = combinations;
+    answerKeyGrabs();
+}
+
+void SimulatedDesktop::changeKeyboardLayout() { answerKeyGrabs(); }
+
+void SimulatedDesktop::answerKeyGrabs() {
+    std::vector<KeyGrabResult> results;
+    for (const auto& c : keyGrabs_) {
+        const bool taken = std::find(keysHeldElsewhere_.begin(), keysHeldElsewhere_.end(), c) != keysHeldElsewhere_.end();
+        results.push_back(taken ? KeyGrabResult::heldElsewhere : KeyGrabResult::grabbed);
+    }
+    postKeyboard([results](const KeyboardHandlers& k) {
+        if (k.keyGrabsAnswered) k.keyGrabsAnswered(results);
+    });
+}
+
+std::vector<KeyCombination> SimulatedDesktop::grabbedKeys() const {
+    std::vector<KeyCombination> out;
+    for (const auto& c : keyGrabs_)
+        if (std::find(keysHeldElsewhere_.begin(), keysHeldElsewhere_.end(), c) == keysHeldElsewhere_.end()) out.push_back(c);
+    return out;
+}
+
+bool SimulatedDesktop::holdKeyboard() {
+    if (keyboardHeldElsewhere_) return false;
+    keyboardHeld_ = true;
+    return true;
+}
+
+// ---- thumbnails ----
+
+std::optional<Image> SimulatedDesktop::capture(WindowElement e, Size maximum) {
+    ++captures_;
+    const Win* w = find(e);
+    if (!thumbnailsAvailable_ || !w || !isViewable(*w) || w->frame.isEmpty()) return std::nullopt;
+    const double scale = std::min({1.0, maximum.width / w->frame.width(), maximum.height / w->frame.height()});
+    Image image;
+    image.width = std::max(1, int(std::lround(w->frame.width() * scale)));
+    image.height = std::max(1, int(std::lround(w->frame.height() * scale)));
+    image.argb.assign(std::size_t(image.width) * std::size_t(image.height), 0xFF000000u | (w->number & 0xFFFFFFu));
+    return image;
 }
 
 }  // namespace corvane

@@ -79,7 +79,8 @@ class SimulatedDesktop final : public WindowAccess,
                                public Workspace,
                                public Permission,
                                public Screens,
-                               public Input {
+                               public Input,
+                               public Thumbnails {
 public:
     static constexpr std::int32_t ownPid = 100;
     static constexpr int panelLayer = 3;
@@ -133,8 +134,33 @@ public:
     void setScreens(std::vector<Screen> screens) { screens_ = std::move(screens); }
     // A primary screen at y 900 with a secondary one above it at y 0.
     static std::vector<Screen> screensWithSecondaryAbove();
-    void setModifierFlags(std::uint32_t flags) { modifierFlags_ = flags; }
+    // Holding or letting go of modifier keys; a change is reported on the next turn.
+    void setModifierFlags(std::uint32_t flags);
     void setPointerLocation(Point p) { pointer_ = p; }
+    // The user presses a key with the modifiers held now: a grabbed combination (locks ignored),
+    // or any key while the keyboard is held, goes to Velmora on the next turn; any other key goes
+    // to the active window.
+    void pressKey(std::uint16_t keyCode, std::string text = {});
+    // A click at `p`; Velmora hears of it only while it holds the keyboard.
+    void userClick(Point p);
+    // Combinations another program has grabbed; grabs of them fail.
+    void setKeysHeldElsewhere(std::vector<KeyCombination> combinations) { keysHeldElsewhere_ = std::move(combinations); }
+    // Another program holds the keyboard: holdKeyboard fails.
+    void setKeyboardHeldElsewhere(bool held) { keyboardHeldElsewhere_ = held; }
+    // A new layout: the grabs are made again and answered again on the next turn.
+    void changeKeyboardLayout();
+    bool keyboardHeld() const { return keyboardHeld_; }
+    std::vector<KeyCombination> grabbedKeys() const;
+    struct ReceivedKey {
+        std::optional<WindowElement> window;
+        KeyPress key;
+    };
+    // Keys that reached other programs' windows, in order.
+    const std::vector<ReceivedKey>& keysReceivedByWindows() const { return keysReceivedByWindows_; }
+    // Off: no window images (no Composite extension).
+    void setThumbnailsAvailable(bool available) { thumbnailsAvailable_ = available; }
+    bool imagesKeptReady() const { return imagesKeptReady_; }
+    int captureCount() const { return captures_; }
     void setPressedMouseButtons(std::uint32_t buttons) { buttons_ = buttons; }
     // A change fires trustMayHaveChanged on the next turn unless `notify` is false. Untrusted
     // (no window manager answers), every write is controlDenied; reads still work, as on X.
@@ -207,6 +233,16 @@ public:
     std::uint32_t currentModifierFlags() override { return modifierFlags_; }
     Point pointerLocation() override { return pointer_; }
     std::uint32_t pressedMouseButtons() override { return buttons_; }
+    void setKeyboardHandlers(KeyboardHandlers handlers) override { keyboard_ = std::move(handlers); }
+    void setKeyGrabs(const std::vector<KeyCombination>& combinations) override;
+    bool holdKeyboard() override;
+    void releaseKeyboard() override { keyboardHeld_ = false; }
+
+    // ---- Thumbnails ----
+    bool isAvailable() override { return thumbnailsAvailable_; }
+    void keepImagesReady(bool ready) override { imagesKeptReady_ = ready; }
+    // A plain image in a colour of the window's own, as large as its frame allows.
+    std::optional<Image> capture(WindowElement, Size maximum) override;
 
 private:
     struct App {
@@ -253,6 +289,8 @@ private:
     WindowListEntry entry(const Win&) const;
     std::vector<WindowListEntry> stackedEntries(bool viewableOnly) const;
     void post(std::function<void(const DesktopEvents&)> deliver);
+    void postKeyboard(std::function<void(const KeyboardHandlers&)> deliver);
+    void answerKeyGrabs();
 
     Scheduler& scheduler_;
     TaskScope tasks_;
@@ -277,6 +315,15 @@ private:
     std::uint32_t modifierFlags_ = 0;
     Point pointer_;
     std::uint32_t buttons_ = 0;
+    KeyboardHandlers keyboard_;
+    std::vector<KeyCombination> keyGrabs_;
+    std::vector<KeyCombination> keysHeldElsewhere_;
+    bool keyboardHeld_ = false;
+    bool keyboardHeldElsewhere_ = false;
+    std::vector<ReceivedKey> keysReceivedByWindows_;
+    bool thumbnailsAvailable_ = true;
+    bool imagesKeptReady_ = false;
+    int captures_ = 0;
 
     bool trusted_ = true;
     std::optional<Seconds> trustGrantDelay_;

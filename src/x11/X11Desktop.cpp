@@ -11,6 +11,8 @@
 
 #include "x11/DesktopEntries.h"
 #include "x11/WindowCache.h"
+#include "x11/X11Keyboard.h"
+#include "x11/X11Thumbnails.h"
 #include "x11/XConnection.h"
 
 namespace corvane {
@@ -37,6 +39,8 @@ std::unique_ptr<X11Desktop> X11Desktop::connect(const std::string& displayName, 
 X11Desktop::X11Desktop(std::unique_ptr<XConnection> x, Scheduler& scheduler)
     : x_(std::move(x)),
       cache_(std::make_unique<WindowCache>(*x_)),
+      keyboard_(X11Keyboard::open(x_->displayName(), scheduler)),
+      thumbnails_(std::make_unique<X11Thumbnails>(*x_)),
       scheduler_(scheduler),
       tasks_(scheduler) {
     cache_->start();
@@ -65,7 +69,7 @@ DesktopEntries& X11Desktop::entries() {
 }
 
 Platform X11Desktop::platform(SettingsStore& settings, AppFolders folders) {
-    return Platform{scheduler_, *this, *this, *this, *this, *this, *this, settings, std::move(folders)};
+    return Platform{scheduler_, *this, *this, *this, *this, *this, *this, *this, settings, std::move(folders)};
 }
 
 void X11Desktop::setConnectionLostHandler(std::function<void()> handler) { connectionLost_ = std::move(handler); }
@@ -650,6 +654,34 @@ std::uint32_t X11Desktop::pressedMouseButtons() {
     if (mask & XCB_BUTTON_MASK_3) buttons |= 1u << 1;  // secondary
     if (mask & XCB_BUTTON_MASK_2) buttons |= 1u << 2;  // middle
     return buttons;
+}
+
+void X11Desktop::setKeyboardHandlers(KeyboardHandlers handlers) {
+    if (keyboard_) keyboard_->setHandlers(std::move(handlers));
+}
+
+void X11Desktop::setKeyGrabs(const std::vector<KeyCombination>& combinations) {
+    if (keyboard_ && connected()) keyboard_->setGrabs(combinations);
+}
+
+bool X11Desktop::holdKeyboard() { return keyboard_ && connected() && keyboard_->hold(); }
+
+void X11Desktop::releaseKeyboard() {
+    if (keyboard_) keyboard_->release();
+}
+
+// ---- thumbnails -----------------------------------------------------------------------------
+
+bool X11Desktop::isAvailable() { return connected() && thumbnails_->available(); }
+
+void X11Desktop::keepImagesReady(bool ready) {
+    if (connected()) thumbnails_->keepReady(ready);
+}
+
+std::optional<Image> X11Desktop::capture(WindowElement e, Size maximum) {
+    auto c = client(e);
+    if (!c || !c->viewable || c->topLevel == XCB_WINDOW_NONE) return std::nullopt;
+    return thumbnails_->capture(c->topLevel, maximum);
 }
 
 }  // namespace corvane

@@ -15,6 +15,8 @@ namespace corvane::x11 {
 class XConnection;
 class WindowCache;
 class DesktopEntries;
+class X11Keyboard;
+class X11Thumbnails;
 struct ClientWindow;
 }  // namespace corvane::x11
 
@@ -25,7 +27,8 @@ class X11Desktop final : public WindowAccess,
                          public Workspace,
                          public Permission,
                          public Screens,
-                         public Input {
+                         public Input,
+                         public Thumbnails {
 public:
     // Opens `displayName` ("" for $DISPLAY) and reads the desktop once; nullptr and `error` when
     // the display cannot be opened.
@@ -91,6 +94,15 @@ public:
     std::uint32_t currentModifierFlags() override;
     Point pointerLocation() override;
     std::uint32_t pressedMouseButtons() override;
+    void setKeyboardHandlers(KeyboardHandlers handlers) override;
+    void setKeyGrabs(const std::vector<KeyCombination>& combinations) override;
+    bool holdKeyboard() override;
+    void releaseKeyboard() override;
+
+    // Thumbnails: the Composite extension's named pixmaps.
+    bool isAvailable() override;
+    void keepImagesReady(bool ready) override;
+    std::optional<Image> capture(WindowElement window, Size maximum) override;
 
 private:
     struct Identity {
@@ -126,6 +138,8 @@ private:
     std::unique_ptr<x11::XConnection> x_;
     std::unique_ptr<x11::WindowCache> cache_;
     std::unique_ptr<x11::DesktopEntries> entries_;
+    std::unique_ptr<x11::X11Keyboard> keyboard_;  // null when its connection could not open
+    std::unique_ptr<x11::X11Thumbnails> thumbnails_;
     Scheduler& scheduler_;
     TaskScope tasks_;
     DesktopEvents events_;

@@ -1,0 +1,220 @@
+#include "WindowPreviewController.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "core/KeyCode.h"
+#include "core/WindowPreviewGridLayout.h"
+#include "core/WindowPreviewNavigation.h"
+
+namespace corvane {
+
+namespace {
+
+constexpr Seconds refreshInterval{0.6};
+constexpr Rect fallbackVisibleFrame{0, 0, 1200, 800};
+// Margins the panel keeps from the screen's edges, and the hint line below the cards.
+constexpr double horizontalMargin = 80;
+constexpr double verticalMargin = 108;
+constexpr double hintHeight = 28;
+constexpr double searchRowGrowth = 90;
+
+}  // namespace
+
+WindowPreviewController::WindowPreviewController(const Platform& platform, WindowPreviewDisplay* display)
+    : platform_(platform), display_(display), tasks_(platform_.scheduler) {
+    if (!display_) return;
+    display_->setActions({
+        .onCardClicked = [this](int index) { cardClicked(index); },
+        .onControl = [this](const std::string& windowID,
+                            WindowPreviewControlAction action) { performControlAction(action, windowID); },
+        .onQueryEdited = [this](const std::string& query) { queryEdited(query); },
+    });
+}
+
+WindowPreviewController::~WindowPreviewController() {
+    if (display_) display_->setActions({});
+}
+
+std::shared_ptr<const Image> WindowPreviewController::thumbnail(const AccessibilityWindow& window, Size maximum) {
+    const auto key = windowMembershipKey(window);
+    if (auto image = platform_.thumbnails.capture(window.element, maximum))
+        thumbnails_[key] = std::make_shared<const Image>(std::move(*image));
+    auto kept = thumbnails_.find(key);
+    return kept == thumbnails_.end() ? nullptr : kept->second;
+}
+
+std::vector<WindowPreviewItem> WindowPreviewController::makeItems(const std::vector<WindowRef>& windows) {
+    const Size maximum{thumbnailPoints.width * pixelsPerPoint_, thumbnailPoints.height * pixelsPerPoint_};
+    std::vector<WindowPreviewItem> items;
+    items.reserve(windows.size());
+    for (const auto& w : windows)
+        items.push_back({w->id, w->appName, w->title, w->icon, w->iconName, includesThumbnails_ ? thumbnail(*w, maximum) : nullptr});
+    if (includesThumbnails_) {
+        std::unordered_set<std::string> live;
+        for (const auto& w : windows) live.insert(windowMembershipKey(*w));
+        std::erase_if(thumbnails_, [&](const auto& entry) { return !live.contains(entry.first); });
+    }
+    return items;
+}
+
+std::size_t WindowPreviewController::thumbnailBytes() const {
+    std::size_t bytes = 0;
+    for (const auto& [key, image] : thumbnails_) bytes += image->argb.size() * sizeof(std::uint32_t);
+    return bytes;
+}
+
+Rect WindowPreviewController::panelRect(int windowCount) {
+    const Point pointer = platform_.input.pointerLocation();
+    const auto screens = platform_.screens.screens();
+    auto screen = std::find_if(screens.begin(), screens.end(), [&](const Screen& s) { return s.frame.contains(pointer); });
+    const Rect visible = screen != screens.end() ? screen->visibleFrame
+                         : screens.empty()       ? fallbackVisibleFrame
+                                                 : screens.front().visibleFrame;
+    visibleFrame_ = visible;
+    pixelsPerPoint_ = display_ ? display_->rootPixelsPerPoint({visible.midX(), visible.midY()}) : 1;
+    const double r = pixelsPerPoint_;
+    const auto layout = WindowPreviewGridLayout::calculate(windowCount, std::max(visible.width() / r - horizontalMargin, 0.0),
+                                                           std::max(visible.height() / r - verticalMargin, 0.0), model_.style,
+                                                           model_.sizing);
+    model_.columnCount = layout.columnCount;
+    model_.showsVerticalScroll = layout.visibleRowCount < layout.rowCount;
+    const Size size{layout.panelWidth * r, (layout.panelHeight + hintHeight) * r};
+    return Rect(visible.midX() - size.width / 2, visible.midY() - size.height / 2, size.width, size.height);
+}
+
+void WindowPreviewController::show(const std::vector<WindowRef>& windows, WindowPreviewStyle style,
+                                   const WindowPreviewSizing& sizing, bool includeThumbnails) {
+    if (windows.empty()) return;
+    includesThumbnails_ = includeThumbnails;
+    model_.style = style;
+    model_.sizing = sizing;
+    const Rect frame = panelRect(int(windows.size()));
+    model_.isSearching = false;
+    model_.setAllItems(makeItems(windows));
+    model_.setQuery("");
+    model_.selectedIndex = WindowPreviewSelectionPolicy::initialIndex(int(windows.size())).value_or(0);
+    model_.selectedApplicationIndex.reset();
+
+    if (refreshTimer_) tasks_.cancel(*refreshTimer_);
+    refreshTimer_.reset();
+    panelFrame_ = frame;
+    if (display_) display_->show(model_, frame);
+    setVisible(true);
+}
+
+void WindowPreviewController::refresh(const std::vector<WindowRef>& windows) {
+    if (!visible_) return;
+    if (windows.empty()) return cancel();
+    const auto ids = model_.windowIDs();
+    const int previousIndex = model_.selectedIndex;
+    std::optional<std::string> selected;
+    if (previousIndex >= 0 && previousIndex < int(ids.size())) selected = ids[std::size_t(previousIndex)];
+    model_.setAllItems(makeItems(windows));
+    model_.filterItems();
+    const auto fresh = model_.windowIDs();
+    auto found = selected ? std::find(fresh.begin(), fresh.end(), *selected) : fresh.end();
+    model_.selectedIndex = found != fresh.end() ? int(found - fresh.begin())
+                                                : std::clamp(previousIndex, 0, std::max(int(fresh.size()) - 1, 0));
+    redraw();
+}
+
+void WindowPreviewController::cancel() { hide(); }
+
+void WindowPreviewController::hide() {
+    if (refreshTimer_) tasks_.cancel(*refreshTimer_);
+    refreshTimer_.reset();
+    if (!visible_) return;
+    if (display_) display_->hide();
+    panelFrame_.reset();
+    setVisible(false);
+}
+
+void WindowPreviewController::setVisible(bool visible) {
+    visible_ = visible;
+    if (callbacks_.onVisibilityChanged) callbacks_.onVisibilityChanged();
+}
+
+void WindowPreviewController::redraw() {
+    if (display_ && visible_) display_->update(model_);
+}
+
+void WindowPreviewController::advance(WindowPreviewSelectionDirection direction) {
+    const int count = int(model_.items().size() + model_.applications().size());
+    if (auto index = WindowPreviewSelectionPolicy::advancedIndex(model_.navigationIndex(), count, direction)) {
+        model_.selectNavigationIndex(*index);
+        redraw();
+    }
+}
+
+void WindowPreviewController::moveSelection(std::uint16_t keyCode) {
+    using WindowPreviewNavigation::Direction;
+    std::optional<Direction> direction;
+    switch (keyCode) {
+    case KeyCode::leftArrow: direction = Direction::left; break;
+    case KeyCode::rightArrow: direction = Direction::right; break;
+    case KeyCode::downArrow: direction = Direction::down; break;
+    case KeyCode::upArrow: direction = Direction::up; break;
+    default: return;
+    }
+    if (auto index = WindowPreviewNavigation::move(model_.navigationIndex(), int(model_.items().size()),
+                                                   int(model_.applications().size()), model_.columnCount, *direction)) {
+        model_.selectNavigationIndex(*index);
+        redraw();
+    }
+}
+
+void WindowPreviewController::chooseCurrent() {
+    const auto ids = model_.windowIDs();
+    const int index = model_.selectedIndex;
+    hide();
+    if (!model_.selectedApplicationIndex && index >= 0 && index < int(ids.size()) && callbacks_.onChoose)
+        callbacks_.onChoose(ids[std::size_t(index)], false);
+}
+
+void WindowPreviewController::cardClicked(int index) {
+    const auto ids = model_.windowIDs();
+    if (!visible_ || index < 0 || index >= int(ids.size())) return;
+    model_.selectedApplicationIndex.reset();
+    model_.selectedIndex = index;
+    hide();
+    if (callbacks_.onChoose) callbacks_.onChoose(ids[std::size_t(index)], true);
+}
+
+void WindowPreviewController::beginSearch() {
+    if (!visible_ || !panelFrame_ || !visibleFrame_) return;
+    if (!model_.isSearching) {
+        Rect frame = *panelFrame_;
+        const double growth = std::clamp(visibleFrame_->height() - frame.height(), 0.0, searchRowGrowth * pixelsPerPoint_);
+        const double height = frame.height() + growth;
+        frame.origin.y = std::max(visibleFrame_->minY(), std::min(visibleFrame_->maxY() - height, frame.minY() - growth / 2));
+        frame.size.height = height;
+        panelFrame_ = frame;
+        if (display_) display_->setFrame(frame);
+    }
+    model_.isSearching = true;
+    ++model_.searchFocusRequest;
+    redraw();
+}
+
+void WindowPreviewController::queryEdited(const std::string& query) {
+    if (!visible_ || query == model_.query()) return;
+    model_.setQuery(query);
+    redraw();
+}
+
+void WindowPreviewController::typeInSearchField(const KeyPress& key) {
+    if (visible_ && model_.isSearching && display_) display_->typeInSearchField(key);
+}
+
+void WindowPreviewController::performControlAction(WindowPreviewControlAction action, const std::string& windowID) {
+    const auto ids = model_.windowIDs();
+    if (!visible_ || std::find(ids.begin(), ids.end(), windowID) == ids.end()) return;
+    if (callbacks_.onControlAction) callbacks_.onControlAction(windowID, action);
+    if (!refreshTimer_ && visible_)
+        refreshTimer_ = tasks_.every(refreshInterval, [this] {
+            if (visible_ && callbacks_.onRefresh) callbacks_.onRefresh();
+        });
+}
+
+}  // namespace corvane

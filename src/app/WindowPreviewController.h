@@ -1,0 +1,88 @@
+#pragma once
+// The Alt+Tab switcher: builds the cards (with window images when asked), places the panel
+// centred on the screen under the pointer, moves the selection, and reports what the user chose.
+// Window images are kept per window, so a window that shows nothing now (minimised, on another
+// desktop) keeps the last image taken of it. Drawing is the display's; without one nothing is
+// drawn and the switcher behaves the same.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "AccessibilityWindow.h"
+#include "WindowPreviewControlAction.h"
+#include "WindowPreviewDisplay.h"
+#include "core/WindowPreviewModel.h"
+#include "core/WindowPreviewSelectionPolicy.h"
+#include "platform/Platform.h"
+
+namespace corvane {
+
+struct WindowPreviewCallbacks {
+    // Asks for fresh windows while card controls are in use.
+    std::function<void()> onRefresh;
+    std::function<void(const std::string& windowID, bool chosenByPointer)> onChoose;
+    std::function<void(const std::string& windowID, WindowPreviewControlAction action)> onControlAction;
+    // The panel appeared or went away, by whatever path.
+    std::function<void()> onVisibilityChanged;
+};
+
+class WindowPreviewController {
+public:
+    WindowPreviewController(const Platform& platform, WindowPreviewDisplay* display);
+    ~WindowPreviewController();
+
+    void setCallbacks(WindowPreviewCallbacks callbacks) { callbacks_ = std::move(callbacks); }
+
+    // `windows` in switcher order.
+    void show(const std::vector<WindowRef>& windows, WindowPreviewStyle style, const WindowPreviewSizing& sizing,
+              bool includeThumbnails);
+    void refresh(const std::vector<WindowRef>& windows);
+    void cancel();
+    void advance(WindowPreviewSelectionDirection direction);
+    void chooseCurrent();
+    void beginSearch();
+    // The portable arrow key codes; any other key is ignored.
+    void moveSelection(std::uint16_t keyCode);
+    void performControlAction(WindowPreviewControlAction action, const std::string& windowID);
+    void typeInSearchField(const KeyPress& key);
+
+    bool isVisible() const { return visible_; }
+    const WindowPreviewModel& model() const { return model_; }
+    // Root pixels; absent while closed.
+    const std::optional<Rect>& panelFrame() const { return panelFrame_; }
+    // The pixels of every window image kept, in bytes.
+    std::size_t thumbnailBytes() const;
+
+    // A window image fits this many points, the thumbnail at the largest scale.
+    static constexpr Size thumbnailPoints{220 * WindowPreviewSizing::maximumScale, 145 * WindowPreviewSizing::maximumScale};
+
+private:
+    void hide();
+    void redraw();
+    std::vector<WindowPreviewItem> makeItems(const std::vector<WindowRef>& windows);
+    std::shared_ptr<const Image> thumbnail(const AccessibilityWindow& window, Size maximum);
+    Rect panelRect(int windowCount);
+    void setVisible(bool visible);
+    void cardClicked(int index);
+    void queryEdited(const std::string& query);
+
+    Platform platform_;
+    WindowPreviewDisplay* display_;
+    TaskScope tasks_;
+    WindowPreviewCallbacks callbacks_;
+    WindowPreviewModel model_;
+    std::optional<TaskId> refreshTimer_;
+    bool includesThumbnails_ = false;
+    bool visible_ = false;
+    std::optional<Rect> panelFrame_;
+    std::optional<Rect> visibleFrame_;  // of the screen the panel is on
+    double pixelsPerPoint_ = 1;
+    // The last image of each window, by membership key; windows that went away are dropped.
+    std::unordered_map<std::string, std::shared_ptr<const Image>> thumbnails_;
+};
+
+}  // namespace corvane

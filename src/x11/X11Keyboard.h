@@ -1,0 +1,67 @@
+#pragma once
+// The keyboard side of the X backend, on an X connection of its own: passive grabs of the global
+// shortcuts (with the Caps Lock and Num Lock variants), the active keyboard grab while the
+// switcher is open, modifier changes and other programs' keys from XInput2 raw events, and a
+// keyboard mapping that follows layout changes (MappingNotify), grabbing everything again.
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Input.h"
+#include "platform/Scheduler.h"
+
+struct _XCBKeySymbols;
+
+namespace corvane::x11 {
+
+class X11Keyboard {
+public:
+    // nullptr when the display cannot be opened ("" for $DISPLAY).
+    static std::unique_ptr<X11Keyboard> open(const std::string& displayName, Scheduler& scheduler);
+    ~X11Keyboard();
+    X11Keyboard(const X11Keyboard&) = delete;
+    X11Keyboard& operator=(const X11Keyboard&) = delete;
+
+    void setHandlers(KeyboardHandlers handlers) { handlers_ = std::move(handlers); }
+    void setGrabs(const std::vector<KeyCombination>& combinations);
+    bool hold();
+    void release();
+    void processEvents();
+
+private:
+    struct Grab {
+        xcb_keycode_t keycode;
+        std::uint16_t modifiers;  // without lock variants
+    };
+
+    X11Keyboard(xcb_connection_t* c, xcb_window_t root, Scheduler& scheduler);
+    void readModifierMapping();
+    // Ungrabs all, grabs every combination anew and answers on the next turn.
+    void grabAll();
+    void handle(const xcb_generic_event_t* event);
+    void handleRaw(std::uint16_t type, std::uint32_t detail);
+    KeyPress keyPress(xcb_keycode_t keycode, std::uint16_t state);
+    bool isModifierKey(xcb_keycode_t keycode) const;
+    bool isGrabbed(xcb_keycode_t keycode, std::uint32_t flags) const;
+    std::vector<std::uint16_t> lockVariants() const;
+    void reportModifiers();
+
+    xcb_connection_t* c_;
+    xcb_window_t root_;
+    _XCBKeySymbols* symbols_ = nullptr;
+    TaskScope tasks_;
+    KeyboardHandlers handlers_;
+    std::uint8_t xinputOpcode_ = 0;  // 0: no raw events
+
+    std::vector<KeyCombination> combinations_;
+    std::vector<Grab> grabs_;  // the ones the server granted
+    std::vector<xcb_keycode_t> modifierKeycodes_;
+    std::uint16_t numLockMask_ = 0;
+    bool held_ = false;
+    std::uint32_t lastFlags_ = 0;  // Shift, Ctrl, Alt and Super as last reported
+};
+
+}  // namespace corvane::x11
