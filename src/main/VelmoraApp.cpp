@@ -19,6 +19,7 @@
 #include "ui/Symbols.h"
 #include "ui/TabStripPanels.h"
 #include "ui/TrayMenu.h"
+#include "ui/WindowPreviewPanel.h"
 #include "x11/X11Desktop.h"
 
 namespace corvane {
@@ -87,7 +88,8 @@ std::optional<int> VelmoraApp::start() {
         QCoreApplication::exit(1);
     });
     tabStrips_ = std::make_unique<TabStripPanels>();
-    manager_ = std::make_unique<WindowManager>(desktop_->platform(*settings_, folders), tabStrips_.get());
+    previewPanel_ = std::make_unique<WindowPreviewPanel>();
+    manager_ = std::make_unique<WindowManager>(desktop_->platform(*settings_, folders), tabStrips_.get(), previewPanel_.get());
 
     window_ = std::make_unique<SettingsWindow>(*manager_);
     connect(instance_.get(), &SingleInstance::showRequested, window_.get(), &SettingsWindow::present);

@@ -18,6 +18,7 @@ namespace corvane {
 class SettingsWindow;
 class SingleInstance;
 class TabStripPanels;
+class WindowPreviewPanel;
 class TrayMenu;
 class WindowManager;
 class X11Desktop;
@@ -45,6 +46,7 @@ private:
     QtScheduler scheduler_;
     std::unique_ptr<X11Desktop> desktop_;
     std::unique_ptr<TabStripPanels> tabStrips_;  // outlives the manager that drives it
+    std::unique_ptr<WindowPreviewPanel> previewPanel_;  // likewise
     std::unique_ptr<WindowManager> manager_;
     std::unique_ptr<SettingsWindow> window_;
     std::unique_ptr<TrayMenu> menu_;

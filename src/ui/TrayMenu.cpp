@@ -12,11 +12,21 @@ TrayMenu::TrayMenu(WindowManager& manager, QWidget* parent) : QMenu(parent), man
     addAction(qtext(L10n::text("Refresh windows")), this, [&manager] { manager.refresh(); });
     // A tray menu is the only way back to the window once it is closed.
     addAction(qtext(L10n::text("Settings…")), this, &TrayMenu::settingsRequested);
-    groupsStart_ = addSeparator();
+    addSeparator();
+    addToGroup_ = addAction(QString(), this, [&manager] { manager.addFocusedWindowToRecentGroup(); });
+    addSeparator();
+    addAction(qtext(L10n::text("⌥ + Tab to preview windows")))->setEnabled(false);
     groupsEnd_ = addSeparator();
     addAction(qtext(L10n::text("Quit Velmora")), this, [] { QCoreApplication::quit(); });
     renderGroups();
+    renderAddToGroup();
     connect(&manager, &WindowManager::groupsChanged, this, &TrayMenu::renderGroups);
+    connect(&manager, &WindowManager::shortcutsChanged, this, &TrayMenu::renderAddToGroup);
+}
+
+void TrayMenu::renderAddToGroup() {
+    addToGroup_->setText(
+        qtext(L10n::text("Add focused window to recent group (%@)", manager_.addToGroupShortcut().displayName())));
 }
 
 void TrayMenu::renderGroups() {
@@ -35,7 +45,6 @@ void TrayMenu::renderGroups() {
         insertAction(groupsEnd_, action);
         groupActions_.push_back(action);
     }
-    groupsStart_->setVisible(!groupActions_.empty());
 }
 
 }  // namespace corvane

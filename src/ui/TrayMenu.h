@@ -1,6 +1,7 @@
 #pragma once
-// The tray icon's menu: the application entry's actions that work on this desktop, and one item
-// per live group that brings it forward.
+// The tray icon's menu: the application entry's actions that work on this desktop, adding the
+// focused window to the recent group, the Alt+Tab reminder, and one item per live group that
+// brings it forward.
 #include <QMenu>
 #include <vector>
 
@@ -19,9 +20,10 @@ signals:
 
 private:
     void renderGroups();
+    void renderAddToGroup();
 
     WindowManager& manager_;
-    QAction* groupsStart_;
+    QAction* addToGroup_;
     QAction* groupsEnd_;
     std::vector<QAction*> groupActions_;
 };

@@ -1,0 +1,87 @@
+#include "WindowPreviewPanel.h"
+
+#include <QPainterPath>
+#include <QRegion>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+#include "PixelScale.h"
+#include "WindowPreviewSearchField.h"
+#include "WindowPreviewView.h"
+#include "X11WindowHints.h"
+
+namespace corvane {
+
+namespace {
+
+// Without a compositor nothing is see-through: the window itself takes the rounded shape.
+class RoundedWindow final : public QWidget {
+public:
+    RoundedWindow() {
+        setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::BypassWindowManagerHint |
+                       Qt::WindowDoesNotAcceptFocus);
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setWindowTitle(QStringLiteral("Velmora"));
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(event->size())), 18, 18);
+        setMask(QRegion(shape.toFillPolygon().toPolygon()));
+        QWidget::resizeEvent(event);
+    }
+};
+
+}  // namespace
+
+WindowPreviewPanel::WindowPreviewPanel() = default;
+
+WindowPreviewPanel::~WindowPreviewPanel() = default;
+
+void WindowPreviewPanel::setActions(WindowPreviewDisplayActions actions) { actions_ = std::move(actions); }
+
+double WindowPreviewPanel::rootPixelsPerPoint(Point rootPoint) const {
+    const auto screens = PixelScale::currentScreens();
+    for (const auto& s : screens)
+        if (s.rootGeometry().contains(rootPoint)) return s.devicePixelRatio;
+    return screens.empty() ? 1 : screens.front().devicePixelRatio;
+}
+
+QWidget* WindowPreviewPanel::window() const { return window_.get(); }
+
+void WindowPreviewPanel::show(const WindowPreviewModel& model, const Rect& frame) {
+    hide();
+    window_ = std::make_unique<RoundedWindow>();
+    auto* layout = new QVBoxLayout(window_.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    view_ = new WindowPreviewView(actions_, window_.get());
+    layout->addWidget(view_);
+    markAsOwnWindow(*window_);
+    view_->render(model);
+    setFrame(frame);
+    window_->show();
+    window_->raise();
+}
+
+void WindowPreviewPanel::update(const WindowPreviewModel& model) {
+    if (view_) view_->render(model);
+}
+
+void WindowPreviewPanel::setFrame(const Rect& frame) {
+    if (window_) window_->setGeometry(PixelScale::toLogical(frame, PixelScale::currentScreens()));
+}
+
+void WindowPreviewPanel::typeInSearchField(const KeyPress& key) {
+    if (view_) view_->searchField().type(key);
+}
+
+void WindowPreviewPanel::hide() {
+    if (!window_) return;
+    view_ = nullptr;
+    window_->hide();
+    // The controller may hide the panel from inside one of its own clicks.
+    window_.release()->deleteLater();
+}
+
+}  // namespace corvane

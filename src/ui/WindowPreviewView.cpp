@@ -1,0 +1,130 @@
+#include "WindowPreviewView.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include "UiText.h"
+#include "WindowPreviewCard.h"
+#include "WindowPreviewSearchField.h"
+
+namespace corvane {
+
+namespace {
+constexpr int padding = int(WindowPreviewStyleInfo::padding);
+}
+
+WindowPreviewView::WindowPreviewView(const WindowPreviewDisplayActions& actions, QWidget* parent)
+    : QWidget(parent), actions_(actions) {
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::WindowText, QColor(0xF2, 0xF2, 0xF2));
+    palette.setColor(QPalette::Text, QColor(0xF2, 0xF2, 0xF2));
+    palette.setColor(QPalette::Base, QColor(0x1E, 0x1E, 0x22));
+    palette.setColor(QPalette::PlaceholderText, QColor(0x9A, 0x9A, 0xA0));
+    setPalette(palette);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 8);
+    layout->setSpacing(0);
+
+    search_ = new WindowPreviewSearchField(this);
+    search_->setFixedHeight(24);
+    auto* searchRow = new QVBoxLayout;
+    searchRow->setContentsMargins(padding, padding, padding, 0);
+    searchRow->addWidget(search_);
+    noMatches_ = new QLabel(qtext(L10n::text("No matching windows")), this);
+    noMatches_->setForegroundRole(QPalette::PlaceholderText);
+    searchRow->addWidget(noMatches_);
+    layout->addLayout(searchRow);
+    connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (actions_.onQueryEdited) actions_.onQueryEdited(text.toStdString());
+    });
+
+    scroll_ = new QScrollArea(this);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setWidgetResizable(true);
+    scroll_->viewport()->setAutoFillBackground(false);
+    grid_ = new QWidget;
+    grid_->setAutoFillBackground(false);
+    gridLayout_ = new QGridLayout(grid_);
+    gridLayout_->setContentsMargins(padding, padding, padding, padding);
+    gridLayout_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    scroll_->setWidget(grid_);
+    layout->addWidget(scroll_, 1);
+
+    hint_ = new QLabel(this);
+    hint_->setAlignment(Qt::AlignCenter);
+    hint_->setForegroundRole(QPalette::PlaceholderText);
+    QFont caption = hint_->font();
+    caption.setPixelSize(11);
+    hint_->setFont(caption);
+    hint_->setFixedHeight(20);
+    layout->addWidget(hint_);
+}
+
+std::vector<WindowPreviewView::Shown> WindowPreviewView::shown(const WindowPreviewModel& model) {
+    std::vector<Shown> out;
+    for (const auto& item : model.items()) out.push_back({item.id, item.title, item.thumbnail.get()});
+    return out;
+}
+
+void WindowPreviewView::rebuildCards(const WindowPreviewModel& model) {
+    for (auto* card : cards_) card->deleteLater();
+    cards_.clear();
+    const double spacing = WindowPreviewStyleInfo::spacing(model.style);
+    gridLayout_->setHorizontalSpacing(int(spacing));
+    gridLayout_->setVerticalSpacing(int(spacing));
+    const int columns = std::max(model.columnCount, 1);
+    const auto& items = model.items();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const int index = int(i);
+        auto* card = new WindowPreviewCard(
+            items[i], model.style, model.sizing,
+            {.onClick = [this, index] { if (actions_.onCardClicked) actions_.onCardClicked(index); },
+             .onControl = [this, id = items[i].id](WindowPreviewControlAction a) { if (actions_.onControl) actions_.onControl(id, a); }},
+            grid_);
+        gridLayout_->addWidget(card, index / columns, index % columns);
+        cards_.push_back(card);
+    }
+    builtFrom_ = shown(model);
+    builtStyle_ = model.style;
+    builtSizing_ = model.sizing;
+    builtColumns_ = columns;
+}
+
+void WindowPreviewView::render(const WindowPreviewModel& model) {
+    if (builtFrom_ != shown(model) || builtStyle_ != model.style || !(builtSizing_ == model.sizing) ||
+        builtColumns_ != std::max(model.columnCount, 1))
+        rebuildCards(model);
+    const bool onCard = !model.selectedApplicationIndex;
+    for (std::size_t i = 0; i < cards_.size(); ++i) cards_[i]->setSelected(onCard && int(i) == model.selectedIndex);
+    if (onCard && model.selectedIndex >= 0 && model.selectedIndex < int(cards_.size()))
+        scroll_->ensureWidgetVisible(cards_[std::size_t(model.selectedIndex)], 0, int(WindowPreviewStyleInfo::spacing(model.style)));
+    scroll_->setVerticalScrollBarPolicy(model.showsVerticalScroll ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+
+    search_->setVisible(model.isSearching);
+    noMatches_->setVisible(model.isSearching && model.items().empty());
+    if (QString::fromStdString(model.query()) != search_->text()) {
+        const QSignalBlocker quiet(search_);
+        search_->setText(QString::fromStdString(model.query()));
+    }
+    hint_->setText(model.isSearching ? qtext(L10n::text("Type to filter · Enter to switch · Esc to cancel"))
+                                     : qtext(L10n::text("Alt+S to search")));
+}
+
+void WindowPreviewView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 18, 18);
+    p.fillPath(shape, QColor(0x26, 0x26, 0x2B));
+    p.setPen(QPen(QColor(255, 255, 255, 51), 1));
+    p.drawPath(shape);
+}
+
+}  // namespace corvane

@@ -1,0 +1,58 @@
+#pragma once
+// What the switcher panel shows, top to bottom: the search row while searching, the cards in a
+// grid that scrolls when there are more rows than fit, and a hint. It redraws from the model:
+// the cards only when the windows changed, otherwise just the selection.
+#include <QWidget>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/WindowPreviewDisplay.h"
+
+class QGridLayout;
+class QLabel;
+class QScrollArea;
+
+namespace corvane {
+
+class WindowPreviewCard;
+class WindowPreviewSearchField;
+
+class WindowPreviewView final : public QWidget {
+    Q_OBJECT
+
+public:
+    WindowPreviewView(const WindowPreviewDisplayActions& actions, QWidget* parent = nullptr);
+
+    void render(const WindowPreviewModel& model);
+    WindowPreviewSearchField& searchField() const { return *search_; }
+    const std::vector<WindowPreviewCard*>& cards() const { return cards_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void rebuildCards(const WindowPreviewModel& model);
+
+    const WindowPreviewDisplayActions& actions_;
+    WindowPreviewSearchField* search_;
+    QLabel* noMatches_;
+    QScrollArea* scroll_;
+    QWidget* grid_;
+    QGridLayout* gridLayout_;
+    QLabel* hint_;
+    std::vector<WindowPreviewCard*> cards_;
+    // What the cards show, to rebuild them only when that changed.
+    struct Shown {
+        std::string id, title;
+        const Image* thumbnail;
+        friend bool operator==(const Shown&, const Shown&) = default;
+    };
+    static std::vector<Shown> shown(const WindowPreviewModel& model);
+    std::vector<Shown> builtFrom_;
+    WindowPreviewStyle builtStyle_ = WindowPreviewStyle::thumbnails;
+    WindowPreviewSizing builtSizing_;
+    int builtColumns_ = 0;
+};
+
+}  // namespace corvane
