@@ -392,10 +392,24 @@ void TabStripView::dragTab(TabStripTab& tab, QPoint hotSpot) {
         deleteLater();
         return;
     }
+    if (escape.pressed) {
+        // The button is still down. Its release belongs here: left to whatever lies under the
+        // pointer, it made xfwm4 swallow the next click on a strip.
+        awaitingRelease_ = true;
+        grabMouse();
+        return;
+    }
     // A drop on a strip was taken there; one on another window of Velmora does nothing.
     const QPoint end = QCursor::pos();
-    if (action == Qt::IgnoreAction && !escape.pressed && !QApplication::topLevelAt(end))
+    if (action == Qt::IgnoreAction && !QApplication::topLevelAt(end))
         detach(windowID, PixelScale::toRoot(QPointF(end), PixelScale::currentScreens()));
+}
+
+void TabStripView::mouseReleaseEvent(QMouseEvent* event) {
+    QWidget::mouseReleaseEvent(event);
+    if (!awaitingRelease_) return;
+    awaitingRelease_ = false;
+    releaseMouse();
 }
 
 std::optional<std::string> TabStripView::draggedTabID(const QDropEvent& event) {

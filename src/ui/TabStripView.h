@@ -70,6 +70,7 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     friend class TabStripTab;
@@ -108,6 +109,7 @@ private:
     std::optional<std::string> draggedWindowID_;  // while a tab of this strip is dragged
     std::optional<std::string> hoveredTabID_;     // the tab under a drag over the strip
     bool disposed_ = false;
+    bool awaitingRelease_ = false;  // of the button held through a cancelled drag
 };
 
 }  // namespace corvane

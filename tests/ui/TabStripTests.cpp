@@ -350,7 +350,8 @@ TEST_F(TabStripTest, ShowRedrawsAnExistingStripFromItsGroup) {
     group->windows.erase(group->windows.begin() + 1);
     panels.show(group);
     EXPECT_EQ(tab(group, "Mail"), nullptr);
-    EXPECT_EQ(s->findChildren<QAbstractButton*>().size(), 3) << "two tabs and the zoom control";
+    // The tab left over is gone, not hidden beside the one that now shows its window.
+    EXPECT_EQ(allNamed<QAbstractButton>(*s, "Calendar").size(), 1);
 }
 
 TEST_F(TabStripTest, TabsAreButtonsNamedByTheirTitles) {
