@@ -22,6 +22,14 @@ inline constexpr double minimumWidth = 280;
 // What the strips report; the controller adds the group id before it calls out.
 struct TabStripCallbacks {
     std::function<void(const Uuid& groupID, const std::string& windowID)> onSelect;
+    // The close button of a tab.
+    std::function<void(const Uuid& groupID, const std::string& windowID)> onCloseTab;
+    std::function<void(const Uuid& groupID)> onMinimizeGroup;
+    std::function<void(const Uuid& groupID)> onCloseGroup;
+    // The layout button's drag, as PointerDragActions reports it; for the group's selected member.
+    std::function<void(const Uuid& groupID, Point pointer)> onBeginLayoutDrag;
+    std::function<void(Point pointer)> onMoveLayoutDrag;
+    std::function<void(std::optional<Point> releasedAt)> onEndLayoutDrag;
     // A tab dragged out of the strip and released at `point` (root pixels), or taken out through
     // its menu (no point).
     std::function<void(const Uuid& groupID, const std::string& windowID, std::optional<Point> point)> onDetachTab;

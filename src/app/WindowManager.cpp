@@ -2,6 +2,9 @@
 
 #include <filesystem>
 
+#include "GroupDropFeedbackController.h"
+#include "WindowBadgeController.h"
+#include "WindowDragLayoutController.h"
 #include "core/L10n.h"
 #include "persistence/ApplicationFolders.h"
 #include "persistence/GroupPersistence.h"
@@ -23,11 +26,12 @@ std::string executablePath() {
 }  // namespace
 
 WindowManager::WindowManager(Platform platform, TabStripController* tabStrips, WindowPreviewDisplay* previewDisplay,
-                             QObject* parent)
+                             FloatingPanels panels, QObject* parent)
     : QObject(parent),
       platform_(std::move(platform)),
       tabStrips_(tabStrips),
       previewDisplay_(previewDisplay),
+      panels_(panels),
       tasks_(platform_.scheduler) {
     startUp();
 }
@@ -41,6 +45,8 @@ void WindowManager::startUp() {
                                                           [this] { return platform_.scheduler.wallClock(); });
     savedGroups_ = GroupPersistence::load(groupsFile(platform_.folders), legacyGroupsFile(platform_.folders));
     loadWindowOrderSettings();
+    groupWindowCloseSettings_ =
+        GroupWindowCloseSettings::fromStored(platform_.settings.boolValue(std::string(GroupWindowCloseSettings::key)));
     for (const auto& saved : savedGroups_) restorationState_.remember(saved.members, saved.id);
 
     logLifecycle([this] {
@@ -71,6 +77,7 @@ void WindowManager::startUp() {
 
     tasks_.every(groupSyncInterval, [this] { groupSyncTick(); });
     tasks_.every(tabStripInterval, [this] { tabStripTick(); });
+    installWindowBadges();
 
     refresh();
 
@@ -90,6 +97,9 @@ void WindowManager::teardown() {
     if (keyboardHeld_) platform_.input.releaseKeyboard();
     windowPreview_->setCallbacks({});
     if (tabStrips_) tabStrips_->setCallbacks({});
+    windowBadgeController_->setCallbacks({});
+    windowDragLayoutController_->cancel();
+    groupDropFeedback_->end();
     tasks_.cancelAll();
 }
 

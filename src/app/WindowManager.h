@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "AccessibilityWindow.h"
+#include "FloatingPanels.h"
 #include "TabStripController.h"
 #include "WindowCorvane.h"
 #include "WindowPreviewController.h"
@@ -23,6 +24,7 @@
 #include "core/GroupZoomPolicy.h"
 #include "core/GlobalShortcut.h"
 #include "core/GroupShortcutAction.h"
+#include "core/GroupWindowCloseSettings.h"
 #include "core/WindowGroupDropPolicy.h"
 #include "core/GroupRestorationState.h"
 #include "core/RecentWindowOrder.h"
@@ -37,7 +39,10 @@
 
 namespace corvane {
 
+class GroupDropFeedbackController;
 class LifecycleDiagnosticLogger;
+class WindowBadgeController;
+class WindowDragLayoutController;
 
 class WindowManager : public QObject {
     Q_OBJECT
@@ -45,7 +50,8 @@ class WindowManager : public QObject {
 public:
     // Without strips (the window listing), nothing is drawn; the manager behaves the same.
     explicit WindowManager(Platform platform, TabStripController* tabStrips = nullptr,
-                           WindowPreviewDisplay* previewDisplay = nullptr, QObject* parent = nullptr);
+                           WindowPreviewDisplay* previewDisplay = nullptr, FloatingPanels panels = {},
+                           QObject* parent = nullptr);
     ~WindowManager() override;
 
     // Observable state.
@@ -142,6 +148,14 @@ public:
     void syncTabStripVisibility();
     void restoreAutoHiddenTabStrips();
 
+    // Closing asks first unless the user turned that off, then asks each window to close as its
+    // own close button would. Minimising hides the strip until the group is shown again.
+    void closeTab(const Uuid& groupID, const std::string& windowID);
+    void closeAllWindows(const Uuid& groupID);
+    void minimizeGroup(const Uuid& groupID);
+    const GroupWindowCloseSettings& groupWindowCloseSettings() const { return groupWindowCloseSettings_; }
+    void setGroupWindowCloseSettings(GroupWindowCloseSettings settings);
+
     // Global shortcuts: the add-to-group action, the group actions as recorded, recording a new one,
     // and the order in which a key press is offered to Velmora's features.
     const GlobalShortcut& addToGroupShortcut() const { return addToGroupShortcut_; }
@@ -183,8 +197,7 @@ signals:
     // The add-to-group shortcut, a recorded group shortcut, or the recording state.
     void shortcutsChanged();
     void windowPreviewStyleChanged();
-    // A window joined the group by a drop; the frame is its visible strip's, for the drop feedback.
-    void groupDropSucceeded(const corvane::Uuid& groupID, const corvane::Rect& stripFrame);
+    void groupWindowCloseSettingsChanged();
 
 private:
     void startUp();
@@ -240,6 +253,14 @@ private:
     void recordGroupingUndo();
     void installTabStripCallbacks();
     void installWindowPreview();
+    // The badge, the drop feedback of its drag, and the layout drags of badges and strips.
+    void installWindowBadges();
+    void beginLayoutDrag(const WindowRef& window, Point pointer);
+    void endLayoutDrag(std::optional<Point> releasedAt);
+    // Asks (unless confirmation is off) and runs `confirmed` once the user agrees.
+    void askToClose(const std::string& message, const std::string& detail, std::function<void()> confirmed);
+    void closeConfirmedTab(const Uuid& groupID, const std::string& windowID);
+    void closeConfirmedWindows(const Uuid& groupID, const std::vector<std::string>& confirmedIDs);
     void showTabStrip(const GroupRef& group);
     void closeTabStrip(const WindowCorvane& group);
     void endGroupJoinProtection(const Uuid& groupID);
@@ -263,6 +284,7 @@ private:
     Platform platform_;
     TabStripController* tabStrips_;
     WindowPreviewDisplay* previewDisplay_;
+    FloatingPanels panels_;
     TaskScope tasks_;
     std::unique_ptr<LifecycleDiagnosticLogger> logger_;
 
@@ -310,6 +332,11 @@ private:
     std::unordered_map<Uuid, Rect> groupZoomRestoreFrames_;
     GroupJoinFrameProtection<Uuid> groupJoinFrameProtection_;
     std::unordered_map<Uuid, TaskId> pendingGroupJoinCleanup_;
+
+    GroupWindowCloseSettings groupWindowCloseSettings_;
+    std::unique_ptr<GroupDropFeedbackController> groupDropFeedback_;
+    std::unique_ptr<WindowDragLayoutController> windowDragLayoutController_;
+    std::unique_ptr<WindowBadgeController> windowBadgeController_;
 
     GlobalShortcut addToGroupShortcut_ = GlobalShortcut::defaultAddToGroup();
     GroupShortcuts groupShortcuts_;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <map>
 
+#include "GroupDropFeedbackController.h"
 #include "WindowManager.h"
 #include "core/GroupDetachmentPolicy.h"
 #include "core/L10n.h"
@@ -184,7 +185,7 @@ void WindowManager::flashGroupDropSuccess(const Uuid& groupID) {
     // After the strip has been redrawn for the new member, so its frame is the one on screen.
     tasks_.nextTurn([this, groupID] {
         if (!tabStrips_) return;
-        if (auto frame = tabStrips_->visibleFrame(groupID)) emit groupDropSucceeded(groupID, *frame);
+        if (auto frame = tabStrips_->visibleFrame(groupID)) groupDropFeedback_->flash(*frame);
     });
 }
 

@@ -2,6 +2,7 @@
 // keeps a strip from floating over an ungrouped window the user is working in.
 #include <algorithm>
 
+#include "WindowDragLayoutController.h"
 #include "WindowManager.h"
 #include "core/TabStripVisibilityPolicy.h"
 
@@ -16,6 +17,18 @@ void WindowManager::installTabStripCallbacks() {
                 finishTabNavigation();
                 activate(groupID, windowID, false);
             },
+        .onCloseTab = [this](const Uuid& groupID, const std::string& windowID) { closeTab(groupID, windowID); },
+        .onMinimizeGroup = [this](const Uuid& groupID) { minimizeGroup(groupID); },
+        .onCloseGroup = [this](const Uuid& groupID) { closeAllWindows(groupID); },
+        .onBeginLayoutDrag =
+            [this](const Uuid& groupID, Point pointer) {
+                auto group = liveGroup(groupID);
+                if (!group) return;
+                for (const auto& w : group->windows)
+                    if (w->id == group->selectedID) beginLayoutDrag(w, pointer);
+            },
+        .onMoveLayoutDrag = [this](Point pointer) { windowDragLayoutController_->update(pointer); },
+        .onEndLayoutDrag = [this](std::optional<Point> releasedAt) { endLayoutDrag(releasedAt); },
         .onDetachTab = [this](const Uuid& groupID, const std::string& windowID,
                               std::optional<Point> point) { detachTab(groupID, windowID, point); },
         .onMoveGroup = [this](const Uuid& groupID, Point origin) { moveGroup(groupID, origin); },

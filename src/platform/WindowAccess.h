@@ -35,6 +35,9 @@ public:
     virtual std::optional<Rect> frame(WindowElement) = 0;
     virtual std::optional<std::string> title(WindowElement) = 0;
     virtual std::optional<bool> isMinimized(WindowElement) = 0;
+    // The band the window manager draws across the top of the frame, its title bar; 0 when the
+    // window draws its own (client-side decoration) or has none.
+    virtual std::optional<double> titleBarHeight(WindowElement) = 0;
     // The window-list number, when the platform knows it exactly for this element.
     virtual std::optional<std::uint32_t> windowNumber(WindowElement) = 0;
     // The one window holding the keyboard focus on the desktop.

@@ -115,6 +115,7 @@ WindowElement SimulatedDesktop::openWindow(WindowSpec spec) {
     w.desktop = spec.desktop;
     w.layer = spec.layer;
     w.hints = spec.hints;
+    w.titleBarHeight = spec.titleBarHeight;
     w.frame = {spec.frame.origin, clampedSize(w, spec.frame.size)};
     windows_.push_back(std::move(w));
     auto element = windows_.back().element;
@@ -350,6 +351,13 @@ std::optional<bool> SimulatedDesktop::isMinimized(WindowElement w) {
     return win->minimized;
 }
 
+std::optional<double> SimulatedDesktop::titleBarHeight(WindowElement w) {
+    const Win* win = find(w);
+    // The decoration is read with the frame, and fails with it.
+    if (!win || readFails(w, &WindowFaults::frame)) return std::nullopt;
+    return win->titleBarHeight;
+}
+
 std::optional<std::uint32_t> SimulatedDesktop::windowNumber(WindowElement w) {
     ++calls_.windowNumber;
     if (!reportsWindowNumbers_) return std::nullopt;
@@ -398,6 +406,9 @@ WriteResult SimulatedDesktop::raise(WindowElement w) {
 
 WriteResult SimulatedDesktop::pressClose(WindowElement w) {
     ++calls_.pressClose;
+    auto own = windowFaults_.find(w);
+    if (own != windowFaults_.end() && own->second.refusesClose && find(w) && !controlDenied_ && trusted_)
+        return WriteResult::failed;
     // The application gets WM_DELETE_WINDOW and goes away on its own time.
     return write(w, false, [&](Win&) { tasks_.nextTurn([this, w] { removeWindow(w); }); });
 }

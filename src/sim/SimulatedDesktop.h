@@ -43,6 +43,7 @@ struct WindowSpec {
     int layer = 0;
     SizeHints hints{};
     bool focus = true;  // a newly mapped window takes the focus, as openbox and xfwm4 do by default
+    double titleBarHeight = 0;  // the window manager's title bar inside the frame; 0: the window draws its own
 };
 
 enum class ReadFault {
@@ -61,6 +62,7 @@ struct WindowFaults {
     bool refusesFrameWrites = false;  // setPosition and setSize fail
     bool ignoresFrameWrites = false;  // they succeed but the window manager drops them (openbox, maximised)
     Seconds frameDelay{0};            // frame writes succeed but take effect this much later
+    bool refusesClose = false;        // pressClose fails: the window cannot be asked to close
 };
 
 // How often each operation was asked for, so tests and benchmarks can bound the work of a tick.
@@ -193,6 +195,7 @@ public:
     std::optional<Rect> frame(WindowElement) override;
     std::optional<std::string> title(WindowElement) override;
     std::optional<bool> isMinimized(WindowElement) override;
+    std::optional<double> titleBarHeight(WindowElement) override;
     std::optional<std::uint32_t> windowNumber(WindowElement) override;
     std::optional<WindowElement> activeWindow() override;
     WriteResult setPosition(WindowElement, Point) override;
@@ -261,6 +264,7 @@ private:
         int desktop = 0;
         int layer = 0;
         SizeHints hints;
+        double titleBarHeight = 0;
         std::optional<Rect> unzoomedFrame;  // set while zoomed
     };
     struct Panel {

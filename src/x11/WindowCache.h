@@ -30,6 +30,7 @@ struct ClientWindow {
     std::vector<xcb_atom_t> types, states;
     bool transient = false;
     bool velmoraWindow = false;  // _VELMORA_OWN_WINDOW: one of any Velmora process's own windows
+    bool acceptsDelete = false;  // WM_PROTOCOLS names WM_DELETE_WINDOW: it can be asked to close
     std::optional<std::uint32_t> wmState, desktop;
     Extents decoration, shadow;
     std::vector<std::uint32_t> strutPartial, strut;

@@ -174,6 +174,13 @@ std::optional<bool> X11Desktop::isMinimized(WindowElement e) {
     return minimized(*c);
 }
 
+std::optional<double> X11Desktop::titleBarHeight(WindowElement e) {
+    auto c = client(e);
+    if (!c || !c->geometryKnown) return std::nullopt;
+    // A window drawing its own decoration has no _NET_FRAME_EXTENTS of its window manager.
+    return c->decoration.top;
+}
+
 std::optional<std::uint32_t> X11Desktop::windowNumber(WindowElement e) {
     auto c = client(e);
     if (!c) return std::nullopt;
@@ -303,6 +310,8 @@ WriteResult X11Desktop::raise(WindowElement e) {
 WriteResult X11Desktop::pressClose(WindowElement e) {
     auto c = client(e);
     if (auto refused = refuseWrite(c)) return *refused;
+    // The window manager kills a client that cannot be asked to close; Velmora only ever asks.
+    if (!c->acceptsDelete) return WriteResult::failed;
     x_->sendToWindowManager(c->id, x_->atoms()._NET_CLOSE_WINDOW, {XCB_CURRENT_TIME, sourcePager, 0, 0, 0});
     return sent();
 }

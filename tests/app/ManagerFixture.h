@@ -6,6 +6,7 @@
 #include <memory>
 #include <random>
 
+#include "RecordingPanels.h"
 #include "RecordingTabStrips.h"
 #include "app/WindowManager.h"
 #include "core/L10n.h"
@@ -32,7 +33,7 @@ protected:
     }
 
     WindowManager& start() {
-        manager = std::make_unique<WindowManager>(desktop.platform(settings, folders), &strips);
+        manager = std::make_unique<WindowManager>(desktop.platform(settings, folders), &strips, nullptr, panels.floating());
         return *manager;
     }
 
@@ -61,6 +62,7 @@ protected:
     MemorySettingsStore settings;
     AppFolders folders;
     RecordingTabStrips strips;
+    RecordingPanels panels;
     std::filesystem::path root;
     std::unique_ptr<WindowManager> manager;
 };

@@ -48,7 +48,13 @@ public:
         if (auto s = find(id); s && !s->hidden) ++s->broughtToFront;
     }
     void close(const Uuid& id) override { strips.erase(id); }
-    std::optional<Uuid> visibleGroupID(std::uint32_t) const override { return std::nullopt; }
+    std::optional<Uuid> visibleGroupID(std::uint32_t windowNumber) const override {
+        auto it = panelNumbers.find(windowNumber);
+        if (it == panelNumbers.end()) return std::nullopt;
+        auto strip = strips.find(it->second);
+        if (strip == strips.end() || strip->second.hidden) return std::nullopt;
+        return it->second;
+    }
     std::optional<Rect> visibleFrame(const Uuid& id) const override {
         auto it = strips.find(id);
         if (it == strips.end() || it->second.hidden) return std::nullopt;
@@ -64,12 +70,21 @@ public:
     void dragOut(const Uuid& groupID, const std::string& windowID, std::optional<Point> releasedAt) {
         callbacks_.onDetachTab(groupID, windowID, releasedAt);
     }
+    void clickClose(const Uuid& groupID, const std::string& windowID) { callbacks_.onCloseTab(groupID, windowID); }
+    void clickMinimize(const Uuid& groupID) { callbacks_.onMinimizeGroup(groupID); }
+    void clickCloseGroup(const Uuid& groupID) { callbacks_.onCloseGroup(groupID); }
+    // The layout button's drag: pressed and moved, then released at a point or cancelled with Escape.
+    void beginLayoutDrag(const Uuid& groupID, Point pointer) { callbacks_.onBeginLayoutDrag(groupID, pointer); }
+    void moveLayoutDrag(Point pointer) { callbacks_.onMoveLayoutDrag(pointer); }
+    void endLayoutDrag(std::optional<Point> releasedAt) { callbacks_.onEndLayoutDrag(releasedAt); }
 
     Strip* find(const Uuid& id) {
         auto it = strips.find(id);
         return it == strips.end() ? nullptr : &it->second;
     }
     std::map<Uuid, Strip> strips;
+    // Strips a test placed on the desktop as panels (SimulatedDesktop::addPanel), by panel number.
+    std::map<std::uint32_t, Uuid> panelNumbers;
 
 private:
     TabStripCallbacks callbacks_;

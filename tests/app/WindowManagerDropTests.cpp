@@ -42,9 +42,6 @@ protected:
 TEST_F(Drops, DroppedWindowJoinsBeforeATabOrAtTheEnd) {
     auto g = makeGroup({a, b});
     manager->toggleSelection(listed(photo));
-    std::optional<Rect> flashed;
-    QObject::connect(manager.get(), &WindowManager::groupDropSucceeded,
-                     [&](const Uuid& groupID, const Rect& frame) { flashed = groupID == g->id ? std::optional(frame) : std::nullopt; });
 
     strips.dropTab(g->id, id(c), id(b));
     EXPECT_EQ(titles(*g), (Titles{"a", "c", "b"}));
@@ -53,9 +50,11 @@ TEST_F(Drops, DroppedWindowJoinsBeforeATabOrAtTheEnd) {
     EXPECT_EQ(desktop.frame(c), g->frame);
     EXPECT_EQ(desktop.activeWindow(), c);
     EXPECT_EQ(manager->status(), L10n::text("Added %@ to tab group", {"c"}));
-    EXPECT_EQ(flashed, std::nullopt) << "the flash waits for the next turn";
+    EXPECT_EQ(panels.dropFeedback.current, std::nullopt) << "the flash waits for the next turn";
     clock.runPending();
-    EXPECT_EQ(flashed, strips.visibleFrame(g->id));
+    ASSERT_TRUE(panels.dropFeedback.current);
+    EXPECT_EQ(panels.dropFeedback.current->frame, strips.visibleFrame(g->id));
+    EXPECT_EQ(panels.dropFeedback.current->title, L10n::text("Grouped"));
 
     strips.dropTab(g->id, id(photo));
     EXPECT_EQ(titles(*g), (Titles{"a", "c", "b", "photo"}));

@@ -164,6 +164,10 @@ TEST_F(DesktopFixture, WritesFailForGoneOrRefusingWindowsAndAreDeniedWithoutCont
     desktop.faults(t1).refusesFrameWrites = true;
     EXPECT_EQ(desktop.setPosition(t1, {0, 0}), WriteResult::failed);
     EXPECT_EQ(desktop.raise(t1), WriteResult::ok);
+    desktop.faults(e2).refusesClose = true;
+    EXPECT_EQ(desktop.pressClose(e2), WriteResult::failed);
+    clock.runPending();
+    EXPECT_TRUE(desktop.exists(e2)) << "a refused close leaves the window open";
     EXPECT_EQ(desktop.setSize(WindowElement{999}, {10, 10}), WriteResult::failed);
     EXPECT_EQ(desktop.setSize(e2, {0, 10}), WriteResult::failed) << "X rejects a zero size";
     EXPECT_EQ(desktop.setPosition(e2, {std::nan(""), 0}), WriteResult::failed);
@@ -171,6 +175,7 @@ TEST_F(DesktopFixture, WritesFailForGoneOrRefusingWindowsAndAreDeniedWithoutCont
 
     desktop.setControlDenied(true);
     EXPECT_EQ(desktop.activate(e1), WriteResult::controlDenied);
+    EXPECT_EQ(desktop.pressClose(e2), WriteResult::controlDenied);
     EXPECT_EQ(desktop.setPosition(e1, {0, 0}), WriteResult::controlDenied);
     desktop.setControlDenied(false);
 

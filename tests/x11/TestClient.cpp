@@ -7,6 +7,7 @@
 //             [inc=WxH] [transient=OTHER] [skiptaskbar] [modal] [gtkapp=ID] [kdefile=ID]
 //             [icon=WxH,WxH...] [strut=LEFT,RIGHT,TOP,BOTTOM] [velmora] (marked as a Velmora window)
 //             [shadow=LEFT,RIGHT,TOP,BOTTOM] (client-side decoration: undecorated, with a shadow)
+//             [nodelete] (no WM_DELETE_WINDOW: the window cannot be asked to close)
 //                                                                      -> "ok NAME XID"
 //   title NAME T                                                       -> "ok NAME"
 //   close NAME                                                         -> "ok NAME"
@@ -165,8 +166,10 @@ void open(const std::string& name, const std::map<std::string, std::string>& o) 
         const std::uint32_t motif[5] = {2 /* decorations field set */, 0, 0 /* none */, 0, 0};
         setProperty(w, "_MOTIF_WM_HINTS", atom("_MOTIF_WM_HINTS"), 32, motif, 5);
     }
-    xcb_atom_t deleteWindow = atom("WM_DELETE_WINDOW");
-    setProperty(w, "WM_PROTOCOLS", XCB_ATOM_ATOM, 32, &deleteWindow, 1);
+    if (!get("nodelete")) {
+        xcb_atom_t deleteWindow = atom("WM_DELETE_WINDOW");
+        setProperty(w, "WM_PROTOCOLS", XCB_ATOM_ATOM, 32, &deleteWindow, 1);
+    }
     xcb_map_window(c, w);
     syncWithServer();
     reply("ok " + name + " " + std::to_string(w));

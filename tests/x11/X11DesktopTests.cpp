@@ -169,6 +169,8 @@ TEST_F(X11DesktopTest, FramesIncludeDecorationAndWritesReadBackThroughEvents) {
     EXPECT_GT(before.width(), 400);  // decoration included
     EXPECT_GT(before.height(), 300);
     EXPECT_EQ(listed(xid)->bounds, before);
+    // The title bar is the top of the decoration: openbox draws 20, xfwm4 29.
+    EXPECT_EQ(x->titleBarHeight(w), desktop().windowManager() == TestWindowManager::openbox ? 20 : 29);
 
     ASSERT_EQ(x->setPosition(w, {300, 220}), WriteResult::ok);
     EXPECT_TRUE(waitFor([&] { return x->frame(w)->origin == (Point{300, 220}); })) << *x->frame(w);
@@ -186,6 +188,7 @@ TEST_F(X11DesktopTest, ClientSideShadowIsNotPartOfTheFrame) {
     ASSERT_TRUE(known(xid));
     const auto w = element(xid);
     EXPECT_TRUE(waitFor([&] { return x->frame(w)->size == (Size{400, 300}); })) << *x->frame(w);
+    EXPECT_EQ(x->titleBarHeight(w), 0) << "the window draws its own";
     ASSERT_EQ(x->setPosition(w, {200, 180}), WriteResult::ok);
     ASSERT_EQ(x->setSize(w, {300, 200}), WriteResult::ok);
     EXPECT_TRUE(waitFor([&] { return x->frame(w) == Rect(200, 180, 300, 200); })) << *x->frame(w);
@@ -416,6 +419,18 @@ TEST_F(X11DesktopTest, CloseAndProcessExitReportTermination) {
     EXPECT_TRUE(terminated.back().isTerminated);
     EXPECT_EQ(terminated.back().bundleIdentifier, "Closer");
     EXPECT_EQ(x->pressClose(element(a)), WriteResult::failed);
+}
+
+TEST_F(X11DesktopTest, AWindowThatCannotBeAskedToCloseIsNeverClosed) {
+    // Without WM_DELETE_WINDOW the window manager would kill the whole client.
+    TestClientProcess client;
+    const auto stubborn = client.open("stubborn", "nodelete");
+    const auto polite = client.open("polite");
+    ASSERT_TRUE(known(stubborn) && known(polite));
+    EXPECT_EQ(x->pressClose(element(stubborn)), WriteResult::failed);
+    ASSERT_EQ(x->pressClose(element(polite)), WriteResult::ok);
+    EXPECT_TRUE(client.expectLine("closed polite"));
+    EXPECT_TRUE(x->title(element(stubborn))) << "still there, and so is its process";
 }
 
 TEST_F(X11DesktopTest, WindowsVanishingBetweenRequestsAreFailedReads) {

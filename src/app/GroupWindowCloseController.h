@@ -1,0 +1,18 @@
+#pragma once
+// The question asked before Velmora closes other applications' windows: a small floating panel
+// that leaves the focus with the application in front. The UI draws it; the manager only asks.
+#include <functional>
+#include <string>
+
+namespace corvane {
+
+class GroupWindowCloseController {
+public:
+    virtual ~GroupWindowCloseController() = default;
+    // Shows the question. `onConfirm` runs once when the user confirms, never after a cancel;
+    // while a question is shown, another is not asked.
+    virtual void show(const std::string& message, const std::string& detail, std::function<void()> onConfirm) = 0;
+    virtual bool isVisible() const = 0;
+};
+
+}  // namespace corvane

@@ -1,0 +1,154 @@
+#include "WindowBadgeController.h"
+
+#include <cmath>
+
+#include "core/WindowBadgeVisibilityPolicy.h"
+
+namespace corvane {
+
+namespace {
+constexpr Seconds positionInterval{0.4};
+constexpr Seconds visibilityInterval{0.05};
+// Below this the window manager draws a border, not a title bar to hold the badge.
+constexpr double minimumTitleBarHeight = 14;
+constexpr double titleBarMargin = 1;
+constexpr double clientTitleBarInset = 3;
+constexpr double moveThreshold = 0.5;
+}  // namespace
+
+WindowBadgeController::WindowBadgeController(const Platform& platform, WindowBadgeDisplay* display)
+    : platform_(platform), display_(display), tasks_(platform_.scheduler) {
+    tasks_.every(positionInterval, [this] { updatePositions(); });
+    if (!display_) return;
+    display_->setActions(WindowBadgeActions{
+        .groupDrag =
+            {
+                .onBegin =
+                    [this](Point pointer) {
+                        groupDragWindowID_ = activeWindowID_;
+                        if (groupDragWindowID_ && callbacks_.onBeginGroupDrag)
+                            callbacks_.onBeginGroupDrag(*groupDragWindowID_, pointer);
+                    },
+                .onMove =
+                    [this](Point pointer) {
+                        if (groupDragWindowID_ && callbacks_.onMoveGroupDrag) callbacks_.onMoveGroupDrag(pointer);
+                    },
+                .onEnd =
+                    [this](std::optional<Point> releasedAt) {
+                        const auto windowID = std::exchange(groupDragWindowID_, std::nullopt);
+                        if (!windowID) return;
+                        if (callbacks_.onEndGroupDrag) callbacks_.onEndGroupDrag();
+                        if (releasedAt && callbacks_.onDropOnTitlebar) callbacks_.onDropOnTitlebar(*windowID, *releasedAt);
+                    },
+            },
+        .layoutDrag =
+            {
+                .onBegin =
+                    [this](Point pointer) {
+                        if (auto window = activeWindow(); window && callbacks_.onBeginLayoutDrag)
+                            callbacks_.onBeginLayoutDrag(window, pointer);
+                    },
+                .onMove =
+                    [this](Point pointer) {
+                        if (callbacks_.onMoveLayoutDrag) callbacks_.onMoveLayoutDrag(pointer);
+                    },
+                .onEnd =
+                    [this](std::optional<Point> releasedAt) {
+                        if (callbacks_.onEndLayoutDrag) callbacks_.onEndLayoutDrag(releasedAt);
+                    },
+            },
+    });
+}
+
+WindowBadgeController::~WindowBadgeController() {
+    if (!display_) return;
+    display_->setActions({});
+    if (badgeFrame_) display_->close();
+}
+
+Rect WindowBadgeController::badgeFrame(const Rect& windowFrame, double titleBarHeight) {
+    const double x = windowFrame.midX() - width / 2;
+    if (titleBarHeight < minimumTitleBarHeight) return {x, windowFrame.minY() + clientTitleBarInset, width, height};
+    const double fitted = std::min(height, titleBarHeight - 2 * titleBarMargin);
+    return {x, windowFrame.minY() + (titleBarHeight - fitted) / 2, width, fitted};
+}
+
+void WindowBadgeController::update(const std::vector<WindowRef>& windows, const std::set<std::string>& groupedIDs) {
+    std::unordered_map<std::string, WindowRef> eligible;
+    for (const auto& w : windows)
+        if (!groupedIDs.contains(w->id) && platform_.windows.isMinimized(w->element) != true) eligible.emplace(w->id, w);
+    if (activeWindowID_ && !eligible.contains(*activeWindowID_)) {
+        closeBadge();
+        activeWindowID_.reset();
+    }
+    trackedWindows_ = std::move(eligible);
+    reconcileFocusedWindow();
+}
+
+WindowRef WindowBadgeController::activeWindow() const {
+    if (!activeWindowID_) return nullptr;
+    auto it = trackedWindows_.find(*activeWindowID_);
+    return it == trackedWindows_.end() ? nullptr : it->second;
+}
+
+void WindowBadgeController::reconcileFocusedWindow() {
+    // X names the one active window: when it is not a tracked one, no window gets the badge.
+    std::optional<std::string> focused;
+    if (auto active = platform_.windows.activeWindow())
+        for (const auto& [id, window] : trackedWindows_)
+            if (window->element == *active) focused = id;
+    if (focused == activeWindowID_) return;
+    closeBadge();
+    activeWindowID_ = focused;
+    if (auto window = activeWindow()) openBadge(*window);
+}
+
+void WindowBadgeController::openBadge(const AccessibilityWindow& window) {
+    const Rect frame = platform_.windows.frame(window.element).value_or(window.frame);
+    badgeFrame_ = badgeFrame(frame, platform_.windows.titleBarHeight(window.element).value_or(0));
+    shown_ = false;
+    if (display_) display_->open(*badgeFrame_, window.id);
+    visibilityTimer_ = tasks_.every(visibilityInterval, [this] { updateVisibility(); });
+    updateVisibility();
+}
+
+void WindowBadgeController::closeBadge() {
+    if (!badgeFrame_) return;
+    badgeFrame_.reset();
+    shown_ = false;
+    if (visibilityTimer_) tasks_.cancel(*visibilityTimer_);
+    visibilityTimer_.reset();
+    if (display_) display_->close();
+}
+
+void WindowBadgeController::updatePositions() {
+    reconcileFocusedWindow();
+    auto window = activeWindow();
+    if (!window || !badgeFrame_) return;
+    auto frame = platform_.windows.frame(window->element);
+    auto titleBar = platform_.windows.titleBarHeight(window->element);
+    // Unreadable: the badge keeps its last place.
+    if (!frame || !titleBar) return;
+    const Rect moved = badgeFrame(*frame, *titleBar);
+    if (std::abs(moved.minX() - badgeFrame_->minX()) > moveThreshold ||
+        std::abs(moved.minY() - badgeFrame_->minY()) > moveThreshold || moved.size != badgeFrame_->size) {
+        badgeFrame_ = moved;
+        if (display_) display_->setFrame(moved);
+    }
+    updateVisibility();
+}
+
+void WindowBadgeController::updateVisibility() {
+    if (!badgeFrame_) return;
+    auto& input = platform_.input;
+    const bool mouseDown = (input.pressedMouseButtons() & 1u) != 0;
+    setShown(WindowBadgeVisibilityPolicy::shouldShow(input.pointerLocation(), *badgeFrame_, shown_, mouseDown));
+}
+
+void WindowBadgeController::setShown(bool shown) {
+    if (shown == shown_) return;
+    shown_ = shown;
+    if (display_) display_->setShown(shown);
+}
+
+}  // namespace corvane

@@ -1,0 +1,69 @@
+#pragma once
+// The badge of the focused ungrouped window: which window carries it, where it sits on that
+// window's title bar, and when it shows (only with the pointer near it). Its drags are handed to
+// the manager with the window they belong to.
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "AccessibilityWindow.h"
+#include "WindowBadgeDisplay.h"
+#include "platform/Platform.h"
+
+namespace corvane {
+
+struct WindowBadgeCallbacks {
+    std::function<void(const std::string& windowID, Point pointer)> onBeginGroupDrag;
+    std::function<void(Point pointer)> onMoveGroupDrag;
+    std::function<void()> onEndGroupDrag;
+    // The handle was let go outside Velmora's windows.
+    std::function<void(const std::string& windowID, Point point)> onDropOnTitlebar;
+    std::function<void(const WindowRef& window, Point pointer)> onBeginLayoutDrag;
+    std::function<void(Point pointer)> onMoveLayoutDrag;
+    std::function<void(std::optional<Point> releasedAt)> onEndLayoutDrag;
+};
+
+class WindowBadgeController {
+public:
+    static constexpr double width = 72;
+    static constexpr double height = 22;
+
+    WindowBadgeController(const Platform& platform, WindowBadgeDisplay* display);
+    ~WindowBadgeController();
+
+    void setCallbacks(WindowBadgeCallbacks callbacks) { callbacks_ = std::move(callbacks); }
+
+    // The windows that may carry the badge: those not in `groupedIDs` and not minimised.
+    void update(const std::vector<WindowRef>& windows, const std::set<std::string>& groupedIDs);
+    // The 0.4 s pass: follows the focus and the window's frame.
+    void updatePositions();
+    // The 0.05 s pass, while a badge exists: shows it with the pointer near.
+    void updateVisibility();
+
+    // On the title bar: inside the window manager's band when it draws one (`titleBarHeight`),
+    // else near the top of a window that draws its own. Centred across the window.
+    static Rect badgeFrame(const Rect& windowFrame, double titleBarHeight);
+
+private:
+    void reconcileFocusedWindow();
+    void openBadge(const AccessibilityWindow& window);
+    void closeBadge();
+    void setShown(bool shown);
+    WindowRef activeWindow() const;
+
+    Platform platform_;
+    WindowBadgeDisplay* display_;
+    TaskScope tasks_;
+    WindowBadgeCallbacks callbacks_;
+    std::unordered_map<std::string, WindowRef> trackedWindows_;
+    std::optional<std::string> activeWindowID_;
+    std::optional<std::string> groupDragWindowID_;  // the focus may move on during the drag
+    std::optional<Rect> badgeFrame_;  // of the badge that exists now
+    bool shown_ = false;
+    std::optional<TaskId> visibilityTimer_;
+};
+
+}  // namespace corvane

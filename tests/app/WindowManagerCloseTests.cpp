@@ -1,0 +1,200 @@
+// Closing a tab's window or a whole group (asking first, or not), and minimising a group.
+#include "ManagerFixture.h"
+#include "app/persistence/GroupPersistence.h"
+#include "core/SettingsKeys.h"
+
+using namespace corvane;
+using corvane::testing::ManagerFixture;
+using corvane::testing::RecordingBadge;
+using corvane::testing::RecordingCloseConfirmation;
+using corvane::testing::RecordingOutline;
+
+namespace {
+
+using Titles = std::vector<std::string>;
+
+class Closing : public ManagerFixture {
+protected:
+    std::int32_t editor = 0, viewer = 0;
+    WindowElement a, b, c, photo;
+
+    void SetUp() override {
+        editor = app("Editor", "org.example.editor");
+        viewer = app("Viewer", "org.example.viewer");
+        a = window(editor, "a", {100, 100, 800, 600});
+        b = window(editor, "b", {150, 150, 800, 600});
+        c = window(editor, "c", {200, 200, 800, 600});
+        photo = window(viewer, "photo", {300, 300, 600, 400});
+    }
+    void startAsking(bool confirm) {
+        settings.setValue(std::string(SettingsKeys::confirmBeforeClosingGroupWindow), confirm);
+        start();
+    }
+    static Titles titles(const WindowCorvane& g) {
+        Titles out;
+        for (const auto& w : g.windows) out.push_back(w->title);
+        return out;
+    }
+    Titles savedTitles() const {
+        Titles out;
+        for (const auto& saved : GroupPersistence::load(folders.data.value() / "groups.json", std::nullopt))
+            for (const auto& m : saved.members) out.push_back(m.title);
+        return out;
+    }
+    RecordingCloseConfirmation& question() { return panels.closeConfirmation; }
+};
+
+TEST_F(Closing, WithoutConfirmationTheSelectedTabsWindowClosesAndTheTabInItsPlaceIsShown) {
+    startAsking(false);
+    auto g = makeGroup({a, b, c});
+    strips.click(g->id, id(b));
+    strips.clickClose(g->id, id(b));
+    EXPECT_EQ(question().asked, 0);
+    EXPECT_EQ(titles(*g), (Titles{"a", "c"}));
+    EXPECT_EQ(g->selectedID, id(c)) << "the tab that took its place";
+    EXPECT_EQ(strips.find(g->id)->tabs, (Titles{"a", "c"}));
+    EXPECT_EQ(listed(b), nullptr);
+    EXPECT_EQ(manager->status(), L10n::text("Closed %@ and removed its tab", {"b"}));
+    EXPECT_EQ(savedTitles(), (Titles{"a", "c"}));
+    clock.runPending();
+    EXPECT_FALSE(desktop.exists(b)) << "the application was asked and closed it";
+    EXPECT_EQ(desktop.activeWindow(), c);
+}
+
+TEST_F(Closing, ClosingAnUnselectedTabKeepsTheSelectionAndBringsTheStripForward) {
+    startAsking(false);
+    auto g = makeGroup({a, b, c});
+    ASSERT_EQ(g->selectedID, id(a));
+    const int raised = strips.find(g->id)->broughtToFront;
+    strips.clickClose(g->id, id(c));
+    EXPECT_EQ(titles(*g), (Titles{"a", "b"}));
+    EXPECT_EQ(g->selectedID, id(a));
+    EXPECT_EQ(strips.find(g->id)->broughtToFront, raised + 1);
+    strips.clickClose(g->id, id(b));
+    EXPECT_TRUE(manager->groups().empty()) << "one window left: the group dissolves";
+    EXPECT_EQ(strips.find(g->id), nullptr);
+    EXPECT_TRUE(savedTitles().empty());
+    EXPECT_EQ(manager->status(), L10n::text("Closed %@ and dissolved the tab group", {"b"}));
+    clock.runPending();
+    EXPECT_TRUE(desktop.exists(a)) << "the last window stays open, ungrouped";
+    EXPECT_NE(listed(a), nullptr);
+}
+
+TEST_F(Closing, TheQuestionIsAskedFirstAndOnlyAClickOnCloseClosesAnything) {
+    // A value of the wrong type reads as absent, and absent asks.
+    settings.setValue(std::string(SettingsKeys::confirmBeforeClosingGroupWindow), "no");
+    start();
+    EXPECT_TRUE(manager->groupWindowCloseSettings().requiresConfirmation);
+    auto g = makeGroup({a, b, c});
+    strips.clickClose(g->id, id(b));
+    EXPECT_EQ(question().message, L10n::text("Close this group window?"));
+    EXPECT_EQ(question().detail, "Editor — b");
+    EXPECT_EQ(desktop.calls().pressClose, 0);
+    question().cancel();
+    clock.runPending();
+    EXPECT_EQ(titles(*g), (Titles{"a", "b", "c"}));
+    EXPECT_TRUE(desktop.exists(b));
+
+    strips.clickClose(g->id, id(b));
+    strips.clickClose(g->id, id(c));
+    strips.clickCloseGroup(g->id);
+    EXPECT_EQ(question().asked, 2) << "requests while the question is open are dropped";
+    question().confirm();
+    EXPECT_EQ(titles(*g), (Titles{"a", "c"})) << "the first request is the one confirmed";
+    clock.runPending();
+    EXPECT_FALSE(desktop.exists(b));
+    EXPECT_TRUE(desktop.exists(c));
+
+    manager->setGroupWindowCloseSettings({.requiresConfirmation = false});
+    EXPECT_EQ(settings.boolValue(std::string(SettingsKeys::confirmBeforeClosingGroupWindow)), false);
+    strips.clickClose(g->id, id(c));
+    EXPECT_EQ(question().asked, 2);
+    EXPECT_TRUE(manager->groups().empty());
+}
+
+TEST_F(Closing, AWindowThatRefusesToCloseKeepsItsTab) {
+    startAsking(false);
+    auto g = makeGroup({a, b, c});
+    desktop.faults(b).refusesClose = true;
+    strips.clickClose(g->id, id(b));
+    EXPECT_EQ(manager->status(), L10n::text("%@ did not allow this window to be closed", {"Editor"}));
+    EXPECT_EQ(titles(*g), (Titles{"a", "b", "c"}));
+    EXPECT_NE(listed(b), nullptr);
+    EXPECT_EQ(savedTitles(), (Titles{"a", "b", "c"}));
+}
+
+TEST_F(Closing, ClosingAGroupAsksOnceAndAWindowThatStaysOpenStaysListed) {
+    start();
+    auto g = makeGroup({a, b, photo});
+    desktop.faults(photo).refusesClose = true;
+    strips.clickCloseGroup(g->id);
+    EXPECT_EQ(question().message, L10n::text("Close all windows in this group?"));
+    EXPECT_EQ(question().detail, L10n::text("This will close all %@ windows in %@.", {"3", "Editor + Viewer"}));
+    question().confirm();
+    EXPECT_TRUE(manager->groups().empty()) << "the group goes even though a window stayed";
+    EXPECT_EQ(strips.find(g->id), nullptr);
+    EXPECT_TRUE(savedTitles().empty());
+    EXPECT_EQ(manager->status(), L10n::text("Closed tab group; %@ window(s) could not be closed", {"1"}));
+    EXPECT_EQ(listed(a), nullptr);
+    EXPECT_EQ(listed(b), nullptr);
+    ASSERT_NE(listed(photo), nullptr) << "the window that refused is still there to work with";
+    clock.runPending();
+    EXPECT_FALSE(desktop.exists(a));
+    EXPECT_FALSE(desktop.exists(b));
+    EXPECT_TRUE(desktop.exists(photo));
+
+    auto g2 = makeGroup({c, photo});
+    desktop.faults(photo).refusesClose = false;
+    strips.clickCloseGroup(g2->id);
+    question().confirm();
+    EXPECT_EQ(manager->status(), L10n::text("Closed tab group and all %@ windows", {"2"}));
+}
+
+TEST_F(Closing, AGroupThatChangedWhileTheQuestionWasOpenIsLeftAlone) {
+    start();
+    auto g = makeGroup({a, b});
+    strips.clickCloseGroup(g->id);
+    strips.dropTab(g->id, id(c));
+    question().confirm();
+    clock.runPending();
+    EXPECT_EQ(titles(*g), (Titles{"a", "b", "c"}));
+    EXPECT_EQ(desktop.calls().pressClose, 0);
+
+    strips.clickClose(g->id, id(c));
+    strips.dragOut(g->id, id(c), std::nullopt);
+    question().confirm();
+    clock.runPending();
+    EXPECT_TRUE(desktop.exists(c)) << "no longer a member when confirmed";
+}
+
+TEST_F(Closing, AMinimisedGroupKeepsItsStripHiddenUntilItIsShownAgain) {
+    const auto loose = window(viewer, "loose", {140, 60, 300, 120});
+    desktop.userActivate(a);
+    start();
+    auto g = makeGroup({a, b});
+    auto other = makeGroup({c, photo});
+    strips.clickMinimize(g->id);
+    EXPECT_EQ(desktop.isMinimized(a), true);
+    EXPECT_EQ(desktop.isMinimized(b), true);
+    EXPECT_TRUE(strips.find(g->id)->hidden);
+    EXPECT_EQ(manager->status(), L10n::text("Minimized tab group — use Show to restore it"));
+
+    // An ungrouped window over the other group's strip hides it; once it goes, strips come back.
+    desktop.userSetFrame(loose, {other->frame.minX(), other->frame.minY() - 60, 300, 120});
+    desktop.userActivate(loose);
+    clock.advance(Seconds(0.1));
+    ASSERT_TRUE(strips.find(other->id)->hidden);
+    desktop.userClose(loose);
+    clock.advance(Seconds(1));
+    EXPECT_FALSE(strips.find(other->id)->hidden);
+    EXPECT_TRUE(strips.find(g->id)->hidden) << "the minimised group's strip stays hidden";
+
+    manager->activate(g->id, id(b), false);
+    EXPECT_FALSE(strips.find(g->id)->hidden);
+    EXPECT_EQ(desktop.isMinimized(b), false);
+    EXPECT_EQ(desktop.activeWindow(), b);
+    clock.advance(Seconds(1));
+    EXPECT_FALSE(strips.find(g->id)->hidden);
+}
+
+}  // namespace
