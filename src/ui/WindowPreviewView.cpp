@@ -50,11 +50,11 @@ WindowPreviewView::WindowPreviewView(const WindowPreviewDisplayActions& actions,
     scroll_->setWidgetResizable(true);
     scroll_->viewport()->setAutoFillBackground(false);
     grid_ = new QWidget;
-    grid_->setAutoFillBackground(false);
     gridLayout_ = new QGridLayout(grid_);
     gridLayout_->setContentsMargins(padding, padding, padding, padding);
     gridLayout_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     scroll_->setWidget(grid_);
+    grid_->setAutoFillBackground(false);  // setWidget turned it on; the panel's own colour shows
     layout->addWidget(scroll_, 1);
 
     hint_ = new QLabel(this);

@@ -38,7 +38,7 @@ std::unique_ptr<X11Keyboard> X11Keyboard::open(const std::string& displayName, S
 
 X11Keyboard::X11Keyboard(xcb_connection_t* c, xcb_window_t root, Scheduler& scheduler)
     : c_(c), root_(root), symbols_(xcb_key_symbols_alloc(c)), tasks_(scheduler) {
-    // Raw events reach us whoever holds the keyboard (XInput 2.1 and later).
+    // Raw events reach us whoever else holds the keyboard (XInput 2.1 and later); not while we do.
     const auto* xinput = xcb_get_extension_data(c_, &xcb_input_id);
     Reply<xcb_input_xi_query_version_reply_t> version(
         xcb_input_xi_query_version_reply(c_, xcb_input_xi_query_version(c_, 2, 2), nullptr));
@@ -54,7 +54,7 @@ X11Keyboard::X11Keyboard(xcb_connection_t* c, xcb_window_t root, Scheduler& sche
     }
     readModifierMapping();
     Reply<xcb_query_pointer_reply_t> pointer(xcb_query_pointer_reply(c_, xcb_query_pointer(c_, root_), nullptr));
-    if (pointer) lastFlags_ = modifierFlags(pointer->mask, numLockMask_) & ModifierFlag::shortcutMask;
+    if (pointer) heldBeforeStart_ = lastFlags_ = modifierFlags(pointer->mask, numLockMask_) & ModifierFlag::shortcutMask;
     xcb_flush(c_);
     tasks_.watchReadable(xcb_get_file_descriptor(c_), [this] { processEvents(); });
     // Replies can leave events in xcb's queue where the fd watch never sees them.
@@ -68,22 +68,25 @@ X11Keyboard::~X11Keyboard() {
 }
 
 void X11Keyboard::readModifierMapping() {
-    modifierKeycodes_.clear();
+    modifierOfKeycode_.clear();
     numLockMask_ = 0;
     Reply<xcb_get_modifier_mapping_reply_t> map(xcb_get_modifier_mapping_reply(c_, xcb_get_modifier_mapping(c_), nullptr));
     if (!map) return;
     const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(map.get());
     const int perModifier = map->keycodes_per_modifier;
     Reply<xcb_keycode_t> numLock(xcb_key_symbols_get_keycode(symbols_, XKB_KEY_Num_Lock));
-    for (int modifier = 0; modifier < 8; ++modifier)
+    for (int modifier = 0; modifier < 8; ++modifier) {
+        const auto mask = std::uint16_t(1u << modifier);
+        const std::uint32_t flag = modifierFlags(mask, 0) & ModifierFlag::shortcutMask;
         for (int i = 0; i < perModifier; ++i) {
             const xcb_keycode_t code = codes[modifier * perModifier + i];
             if (code == 0) continue;
-            modifierKeycodes_.push_back(code);
+            modifierOfKeycode_[code] |= flag;
             if (numLock)
                 for (const xcb_keycode_t* n = numLock.get(); *n != XCB_NO_SYMBOL; ++n)
-                    if (*n == code) numLockMask_ = std::uint16_t(1u << modifier);
+                    if (*n == code) numLockMask_ = mask;
         }
+    }
 }
 
 std::vector<std::uint16_t> X11Keyboard::lockVariants() const {
@@ -165,10 +168,6 @@ void X11Keyboard::processEvents() {
     xcb_flush(c_);
 }
 
-bool X11Keyboard::isModifierKey(xcb_keycode_t keycode) const {
-    return std::find(modifierKeycodes_.begin(), modifierKeycodes_.end(), keycode) != modifierKeycodes_.end();
-}
-
 bool X11Keyboard::isGrabbed(xcb_keycode_t keycode, std::uint32_t flags) const {
     const std::uint16_t mask = modifierMask(flags);
     return std::any_of(grabs_.begin(), grabs_.end(), [&](const Grab& g) { return g.keycode == keycode && g.modifiers == mask; });
@@ -187,13 +186,23 @@ KeyPress X11Keyboard::keyPress(xcb_keycode_t keycode, std::uint16_t state) {
     return key;
 }
 
-void X11Keyboard::reportModifiers() {
-    Reply<xcb_query_pointer_reply_t> pointer(xcb_query_pointer_reply(c_, xcb_query_pointer(c_, root_), nullptr));
-    if (!pointer) return;
-    const std::uint32_t flags = modifierFlags(pointer->mask, numLockMask_);
-    // xdotool repeats raw releases: report changes only.
-    if ((flags & ModifierFlag::shortcutMask) == lastFlags_) return;
-    lastFlags_ = flags & ModifierFlag::shortcutMask;
+void X11Keyboard::modifierKey(xcb_keycode_t keycode, bool pressed) {
+    auto flagOf = [&](xcb_keycode_t code) {
+        auto found = modifierOfKeycode_.find(code);
+        return found == modifierOfKeycode_.end() ? 0u : found->second;
+    };
+    const std::uint32_t flag = flagOf(keycode);
+    if (pressed) {
+        pressedModifiers_.insert(keycode);
+    } else {
+        // xdotool repeats raw releases: a key already up changes nothing.
+        pressedModifiers_.erase(keycode);
+        heldBeforeStart_ &= ~flag;
+    }
+    std::uint32_t flags = heldBeforeStart_;
+    for (auto code : pressedModifiers_) flags |= flagOf(code);
+    if (flags == lastFlags_) return;
+    lastFlags_ = flags;
     if (handlers_.modifiersChanged) handlers_.modifiersChanged(flags);
 }
 
@@ -206,7 +215,7 @@ void X11Keyboard::handleRaw(std::uint16_t type, std::uint32_t detail) {
     }
     const auto keycode = xcb_keycode_t(detail);
     if (isModifierKey(keycode)) {
-        reportModifiers();
+        modifierKey(keycode, type == XCB_INPUT_RAW_KEY_PRESS);
         return;
     }
     // A grabbed key or any key while held arrives as a KeyPress of its own.
@@ -216,10 +225,14 @@ void X11Keyboard::handleRaw(std::uint16_t type, std::uint32_t detail) {
 
 void X11Keyboard::handle(const xcb_generic_event_t* event) {
     const std::uint8_t type = event->response_type & 0x7F;
-    if (type == XCB_KEY_PRESS) {
+    if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) {
+        // Both share one layout. While a core grab of ours is active the server gives raw
+        // events only to XI2 grabs: the modifier keys come here instead.
         const auto* e = reinterpret_cast<const xcb_key_press_event_t*>(event);
-        if (isModifierKey(e->detail) || !handlers_.keyPressed) return;
-        handlers_.keyPressed(keyPress(e->detail, e->state));
+        if (isModifierKey(e->detail))
+            modifierKey(e->detail, type == XCB_KEY_PRESS);
+        else if (type == XCB_KEY_PRESS && handlers_.keyPressed)
+            handlers_.keyPressed(keyPress(e->detail, e->state));
     } else if (type == XCB_MAPPING_NOTIFY) {
         auto* e = const_cast<xcb_mapping_notify_event_t*>(reinterpret_cast<const xcb_mapping_notify_event_t*>(event));
         if (e->request == XCB_MAPPING_POINTER) return;

@@ -6,7 +6,9 @@
 #include <xcb/xcb.h>
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,10 +46,11 @@ private:
     void handle(const xcb_generic_event_t* event);
     void handleRaw(std::uint16_t type, std::uint32_t detail);
     KeyPress keyPress(xcb_keycode_t keycode, std::uint16_t state);
-    bool isModifierKey(xcb_keycode_t keycode) const;
+    bool isModifierKey(xcb_keycode_t keycode) const { return modifierOfKeycode_.contains(keycode); }
     bool isGrabbed(xcb_keycode_t keycode, std::uint32_t flags) const;
     std::vector<std::uint16_t> lockVariants() const;
-    void reportModifiers();
+    // A modifier key went down or up; reports the flags when they changed.
+    void modifierKey(xcb_keycode_t keycode, bool pressed);
 
     xcb_connection_t* c_;
     xcb_window_t root_;
@@ -58,10 +61,15 @@ private:
 
     std::vector<KeyCombination> combinations_;
     std::vector<Grab> grabs_;  // the ones the server granted
-    std::vector<xcb_keycode_t> modifierKeycodes_;
+    // The modifier keys with the portable bit each gives (0 for the locks and the others).
+    std::map<xcb_keycode_t, std::uint32_t> modifierOfKeycode_;
     std::uint16_t numLockMask_ = 0;
     bool held_ = false;
-    std::uint32_t lastFlags_ = 0;  // Shift, Ctrl, Alt and Super as last reported
+    // Modifiers follow the key events in the order they came, not the state when we get to them:
+    // by then a quick Alt+Tab may be over before its Tab is handled.
+    std::set<xcb_keycode_t> pressedModifiers_;
+    std::uint32_t heldBeforeStart_ = 0;  // held when we started, by keys we never saw pressed
+    std::uint32_t lastFlags_ = 0;        // Shift, Ctrl, Alt and Super as last reported
 };
 
 }  // namespace corvane::x11

@@ -7,6 +7,7 @@
 //             [inc=WxH] [transient=OTHER] [skiptaskbar] [modal] [gtkapp=ID] [kdefile=ID]
 //             [icon=WxH,WxH...] [strut=LEFT,RIGHT,TOP,BOTTOM] [velmora] (marked as a Velmora window)
 //             [shadow=LEFT,RIGHT,TOP,BOTTOM] (client-side decoration: undecorated, with a shadow)
+//             [keys] (prints "key NAME KEYCODE" for every key pressed in it)
 //             [nodelete] (no WM_DELETE_WINDOW: the window cannot be asked to close)
 //                                                                      -> "ok NAME XID"
 //   title NAME T                                                       -> "ok NAME"
@@ -90,7 +91,8 @@ void open(const std::string& name, const std::map<std::string, std::string>& o) 
     };
     auto num = [&](const char* k, int d) { return get(k) ? std::stoi(*get(k)) : d; };
     const xcb_window_t w = xcb_generate_id(c);
-    const std::uint32_t values[] = {screen->white_pixel, XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+    const std::uint32_t values[] = {screen->white_pixel,
+                                    XCB_EVENT_MASK_STRUCTURE_NOTIFY | (o.count("keys") ? std::uint32_t(XCB_EVENT_MASK_KEY_PRESS) : 0u)};
     xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, std::int16_t(num("x", 100)), std::int16_t(num("y", 100)),
                       std::uint16_t(num("w", 400)), std::uint16_t(num("h", 300)), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                       screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
@@ -224,6 +226,11 @@ int main() {
     for (;;) {
         pollfd fds[] = {{0, POLLIN, 0}, {xcb_get_file_descriptor(c), POLLIN, 0}};
         while (auto* e = xcb_poll_for_event(c)) {
+            if ((e->response_type & 0x7F) == XCB_KEY_PRESS) {
+                auto* k = reinterpret_cast<xcb_key_press_event_t*>(e);
+                for (const auto& [name, w] : windows)
+                    if (w == k->event) reply("key " + name + " " + std::to_string(k->detail));
+            }
             if ((e->response_type & 0x7F) == XCB_CLIENT_MESSAGE) {
                 auto* m = reinterpret_cast<xcb_client_message_event_t*>(e);
                 if (m->type == protocols && m->data.data32[0] == deleteWindow) {

@@ -80,6 +80,13 @@ bool TestClientProcess::setTitle(const std::string& name, const std::string& enc
 
 bool TestClientProcess::close(const std::string& name) { return command("close " + name) == "ok " + name; }
 
+std::optional<std::string> TestClientProcess::nextLine() {
+    if (unprompted_.empty()) return readLine();
+    std::string line = unprompted_.front();
+    unprompted_.erase(unprompted_.begin());
+    return line;
+}
+
 bool TestClientProcess::expectLine(const std::string& line) {
     if (std::erase(unprompted_, line)) return true;
     while (auto l = readLine())

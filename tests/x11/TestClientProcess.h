@@ -23,6 +23,8 @@ public:
     bool close(const std::string& name);
     // Waits for a line the client prints by itself, such as "closed NAME".
     bool expectLine(const std::string& line);
+    // The next line the client printed by itself, in order; nullopt when none comes.
+    std::optional<std::string> nextLine();
 
 private:
     std::optional<std::string> command(const std::string& line);

@@ -1,0 +1,256 @@
+// The Alt+Tab switcher and the global shortcuts on a real X server under a real window manager,
+// with keys typed through XTEST as a person's: Alt+Tab opens the panel, Tab cycles, letting go of
+// Alt shows the chosen window; Return and Escape typed while it is open never reach the window in
+// front; Ctrl+Alt+Right shows the next tab of the group in front; a combination another client
+// holds is reported and the others keep working. Every wait is for the state expected, with a bound.
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTest>
+#include <QTimer>
+#include <map>
+
+#include "app/QtScheduler.h"
+#include "app/WindowManager.h"
+#include "core/L10n.h"
+#include "ui/TabStripPanels.h"
+#include "ui/WindowPreviewPanel.h"
+#include "x11/TestClientProcess.h"
+#include "x11/TestDesktop.h"
+#include "x11/X11Desktop.h"
+
+namespace corvane {
+namespace {
+
+using testing::TestClientProcess;
+using testing::TestDesktop;
+
+TestDesktop* desktop = nullptr;
+std::string desktopError;
+
+// Runs the event loop as the application does, letting it wait for events: the backends read what
+// xcb queued during a reply just before the loop waits, which QTest::qWaitFor never lets it do.
+bool waitFor(const std::function<bool()>& done, int milliseconds = 5000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > milliseconds) return false;
+        QEventLoop loop;
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+constexpr xcb_keysym_t altKey = 0xffe9, controlKey = 0xffe3, tabKey = 0xff09, returnKey = 0xff0d, escapeKey = 0xff1b,
+                       rightKey = 0xff53, xKey = 'x', gKey = 'g';
+
+// A person at the keyboard: XTEST input on a connection of its own.
+class Keyboard {
+public:
+    Keyboard() : c_(xcb_connect(nullptr, nullptr)) {
+        const xcb_setup_t* setup = xcb_get_setup(c_);
+        const int count = setup->max_keycode - setup->min_keycode + 1;
+        auto* map = xcb_get_keyboard_mapping_reply(
+            c_, xcb_get_keyboard_mapping(c_, setup->min_keycode, std::uint8_t(count)), nullptr);
+        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+        for (int i = count * map->keysyms_per_keycode - 1; i >= 0; --i)
+            if (syms[i]) codes_[syms[i]] = xcb_keycode_t(setup->min_keycode + i / map->keysyms_per_keycode);
+        std::free(map);
+    }
+    ~Keyboard() { xcb_disconnect(c_); }
+    xcb_keycode_t code(xcb_keysym_t sym) const { return codes_.at(sym); }
+    void down(xcb_keysym_t sym) { fake(XCB_KEY_PRESS, sym); }
+    void up(xcb_keysym_t sym) { fake(XCB_KEY_RELEASE, sym); }
+    void type(xcb_keysym_t sym) {
+        down(sym);
+        up(sym);
+    }
+    xcb_connection_t* connection() const { return c_; }
+
+private:
+    void fake(std::uint8_t type, xcb_keysym_t sym) {
+        xcb_test_fake_input(c_, type, code(sym), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_flush(c_);
+    }
+    xcb_connection_t* c_;
+    std::map<xcb_keysym_t, xcb_keycode_t> codes_;
+};
+
+class SwitcherOnX11 : public ::testing::Test {
+protected:
+    void SetUp() override {
+        L10n::setLanguage("en");
+        if (!desktop) {
+            if (testing::mustRunRealX()) FAIL() << desktopError;
+            GTEST_SKIP() << desktopError;
+        }
+        std::string error;
+        x = X11Desktop::connect(desktop->display(), scheduler, error);
+        ASSERT_TRUE(x) << error;
+        client = std::make_unique<TestClientProcess>();
+    }
+    void TearDown() override {
+        for (auto sym : {altKey, controlKey}) keyboard.up(sym);
+        manager.reset();
+        panel.reset();
+        strips.reset();
+    }
+
+    void start(std::initializer_list<std::uint32_t> windows) {
+        for (auto xid : windows) ASSERT_TRUE(waitFor([&] { return x->frame(WindowElement{xid}).has_value(); })) << xid;
+        strips = std::make_unique<TabStripPanels>();
+        panel = std::make_unique<WindowPreviewPanel>();
+        manager = std::make_unique<WindowManager>(x->platform(settings, AppFolders{}), strips.get(), panel.get());
+        // The grabs are made once the loop runs; a few turns are enough, the server answers in order.
+        waitFor([] { return false; }, 50);
+    }
+    WindowRef listed(std::uint32_t xid) const {
+        for (const auto& w : manager->windows())
+            if (w->element.value == xid) return w;
+        return nullptr;
+    }
+    bool panelShown() const {
+        return manager->windowPreview().isVisible() && panel->window() && panel->window()->isVisible();
+    }
+    std::string selectedTitle() const {
+        const auto& model = manager->windowPreview().model();
+        return model.items().at(std::size_t(model.selectedIndex)).title;
+    }
+    bool active(std::uint32_t xid) const { return x->activeWindow() == WindowElement{xid}; }
+    // The window in front with the focus, whatever the window manager did with a new window.
+    bool bringForward(std::uint32_t xid) {
+        return waitFor([&] {
+            if (!active(xid)) x->activate(WindowElement{xid});
+            return active(xid);
+        });
+    }
+    // Which of `keys` the client's windows got before a marker typed into `window` reached it.
+    std::vector<std::string> keysBeforeMarker(const std::string& window, std::initializer_list<xcb_keysym_t> keys) {
+        keyboard.type(xKey);
+        const std::string marker = "key " + window + " " + std::to_string(keyboard.code(xKey));
+        std::vector<std::string> got;
+        while (auto line = client->nextLine()) {
+            if (*line == marker) return got;
+            for (auto key : keys)
+                if (line->ends_with(" " + std::to_string(keyboard.code(key)))) got.push_back(*line);
+        }
+        ADD_FAILURE() << "the marker never reached " << window;
+        return got;
+    }
+
+    QtScheduler scheduler;
+    MemorySettingsStore settings;
+    std::unique_ptr<X11Desktop> x;
+    std::unique_ptr<TestClientProcess> client;
+    std::unique_ptr<TabStripPanels> strips;
+    std::unique_ptr<WindowPreviewPanel> panel;
+    std::unique_ptr<WindowManager> manager;
+    Keyboard keyboard;
+};
+
+TEST_F(SwitcherOnX11, AltTabOpensThePanelTabCyclesAndReleasingAltShowsTheChosenWindow) {
+    const auto first = client->open("first", "title=First x=60 y=80 w=400 h=300");
+    const auto second = client->open("second", "title=Second x=160 y=140 w=400 h=300");
+    const auto third = client->open("third", "title=Third x=260 y=200 w=400 h=300");
+    ASSERT_TRUE(bringForward(third));
+    start({first, second, third});
+
+    keyboard.down(altKey);
+    keyboard.type(tabKey);
+    ASSERT_TRUE(waitFor([&] { return panelShown(); })) << manager->status();
+    EXPECT_EQ(selectedTitle(), "Second") << "the window behind the one in front";
+    EXPECT_EQ(manager->windowPreview().model().items().front().title, "Third");
+    keyboard.type(tabKey);
+    ASSERT_TRUE(waitFor([&] { return selectedTitle() == "First"; }));
+    EXPECT_TRUE(active(third)) << "nothing switches while Alt is held";
+
+    keyboard.up(altKey);
+    ASSERT_TRUE(waitFor([&] { return active(first); })) << manager->status();
+    EXPECT_TRUE(waitFor([&] { return !panelShown(); }));
+    EXPECT_TRUE(waitFor([&] { return manager->currentWindowZOrder().begin() != manager->currentWindowZOrder().end() &&
+                                     listed(first) && manager->currentWindowZOrder()[first] == 0; }))
+        << "the chosen window is on top";
+}
+
+TEST_F(SwitcherOnX11, ReturnAndEscapeTypedWhileItIsOpenNeverReachTheWindowInFront) {
+    const auto back = client->open("back", "title=Back keys x=60 y=80 w=400 h=300");
+    const auto front = client->open("front", "title=Front keys x=200 y=180 w=400 h=300");
+    ASSERT_TRUE(bringForward(front));
+    start({back, front});
+
+    keyboard.down(altKey);
+    keyboard.type(tabKey);
+    ASSERT_TRUE(waitFor([&] { return panelShown(); }));
+    keyboard.type(escapeKey);
+    ASSERT_TRUE(waitFor([&] { return !panelShown(); }));
+    keyboard.up(altKey);
+    EXPECT_TRUE(active(front)) << "Escape cancels";
+    EXPECT_EQ(keysBeforeMarker("front", {escapeKey, tabKey}), std::vector<std::string>{}) << "Escape went to the switcher only";
+
+    keyboard.down(altKey);
+    keyboard.type(tabKey);
+    ASSERT_TRUE(waitFor([&] { return panelShown(); }));
+    keyboard.type(returnKey);
+    ASSERT_TRUE(waitFor([&] { return active(back); }));
+    keyboard.up(altKey);
+    EXPECT_EQ(keysBeforeMarker("back", {returnKey, tabKey}), std::vector<std::string>{}) << "Return went to the switcher only";
+}
+
+TEST_F(SwitcherOnX11, CtrlAltRightShowsTheNextTabOfTheGroupInFront) {
+    const auto left = client->open("left", "title=Left x=100 y=150 w=500 h=350");
+    const auto right = client->open("right", "title=Right x=250 y=250 w=500 h=350");
+    start({left, right});
+    manager->createGroup({listed(left), listed(right)});
+    ASSERT_EQ(manager->groups().size(), 1u) << manager->status();
+    auto g = manager->groups().front();
+    ASSERT_TRUE(waitFor([&] { return active(left); }));
+
+    keyboard.down(controlKey);
+    keyboard.down(altKey);
+    keyboard.type(rightKey);
+    keyboard.up(altKey);
+    keyboard.up(controlKey);
+    EXPECT_TRUE(waitFor([&] { return active(right) && listed(right) && g->selectedID == listed(right)->id; }))
+        << manager->status();
+}
+
+TEST_F(SwitcherOnX11, ACombinationAnotherClientHoldsIsReportedAndTheOthersKeepWorking) {
+    // Another program has Ctrl+Alt+G first.
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(keyboard.connection())).data->root;
+    auto* error = xcb_request_check(keyboard.connection(),
+                                    xcb_grab_key_checked(keyboard.connection(), 1, root, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1,
+                                                         keyboard.code(gKey), XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+    ASSERT_EQ(error, nullptr);
+    const auto one = client->open("one", "title=One x=60 y=80 w=400 h=300");
+    const auto two = client->open("two", "title=Two x=200 y=180 w=400 h=300");
+    ASSERT_TRUE(bringForward(two));
+    start({one, two});
+    EXPECT_TRUE(waitFor([&] {
+        return manager->status() == "Ctrl+Alt+G is used by another program. Record another shortcut in the settings.";
+    })) << manager->status();
+
+    keyboard.down(altKey);
+    keyboard.type(tabKey);
+    keyboard.up(altKey);
+    EXPECT_TRUE(waitFor([&] { return active(one); })) << "Alt+Tab still switches";
+    xcb_ungrab_key(keyboard.connection(), keyboard.code(gKey), root, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1);
+    xcb_flush(keyboard.connection());
+}
+
+}  // namespace
+}  // namespace corvane
+
+// The desktop comes first: Qt connects to its display when the application is made.
+int main(int argc, char** argv) {
+    auto started = corvane::testing::TestDesktop::start(corvane::desktopError);
+    corvane::desktop = started.get();
+    qputenv("QT_QPA_PLATFORM", started ? "xcb" : "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
