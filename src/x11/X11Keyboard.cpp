@@ -157,7 +157,9 @@ void X11Keyboard::release() {
     if (!held_) return;
     held_ = false;
     xcb_ungrab_keyboard(c_, XCB_CURRENT_TIME);
-    xcb_flush(c_);
+    // Waited for, so what comes next (showing the chosen window, on another connection) finds
+    // the keyboard free.
+    Reply<xcb_get_input_focus_reply_t> sync(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
 }
 
 void X11Keyboard::processEvents() {
