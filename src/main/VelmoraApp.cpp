@@ -14,11 +14,14 @@
 #include "app/persistence/FileSettingsStore.h"
 #include "app/persistence/LegacyDefaultsMigrator.h"
 #include "core/L10n.h"
+#include "ui/GroupWindowClosePanel.h"
+#include "ui/RegionOutlinePanel.h"
 #include "ui/SettingsWindow.h"
 #include "ui/SingleInstance.h"
 #include "ui/Symbols.h"
 #include "ui/TabStripPanels.h"
 #include "ui/TrayMenu.h"
+#include "ui/WindowBadgePanel.h"
 #include "ui/WindowPreviewPanel.h"
 #include "x11/X11Desktop.h"
 
@@ -89,7 +92,13 @@ std::optional<int> VelmoraApp::start() {
     });
     tabStrips_ = std::make_unique<TabStripPanels>();
     previewPanel_ = std::make_unique<WindowPreviewPanel>();
-    manager_ = std::make_unique<WindowManager>(desktop_->platform(*settings_, folders), tabStrips_.get(), previewPanel_.get());
+    badge_ = std::make_unique<WindowBadgePanel>();
+    dropOutline_ = std::make_unique<RegionOutlinePanel>(RegionOutlinePanel::Style::dropTarget);
+    layoutPreview_ = std::make_unique<RegionOutlinePanel>(RegionOutlinePanel::Style::layoutPreview);
+    closeConfirmation_ = std::make_unique<GroupWindowClosePanel>();
+    manager_ = std::make_unique<WindowManager>(desktop_->platform(*settings_, folders), tabStrips_.get(), previewPanel_.get(),
+                                               FloatingPanels{badge_.get(), dropOutline_.get(), layoutPreview_.get(),
+                                                              closeConfirmation_.get()});
 
     window_ = std::make_unique<SettingsWindow>(*manager_);
     connect(instance_.get(), &SingleInstance::showRequested, window_.get(), &SettingsWindow::present);

@@ -15,11 +15,14 @@ class QSystemTrayIcon;
 
 namespace corvane {
 
+class GroupWindowClosePanel;
+class RegionOutlinePanel;
 class SettingsWindow;
 class SingleInstance;
 class TabStripPanels;
 class WindowPreviewPanel;
 class TrayMenu;
+class WindowBadgePanel;
 class WindowManager;
 class X11Desktop;
 
@@ -47,6 +50,10 @@ private:
     std::unique_ptr<X11Desktop> desktop_;
     std::unique_ptr<TabStripPanels> tabStrips_;  // outlives the manager that drives it
     std::unique_ptr<WindowPreviewPanel> previewPanel_;  // likewise
+    std::unique_ptr<WindowBadgePanel> badge_;           // and these
+    std::unique_ptr<RegionOutlinePanel> dropOutline_;
+    std::unique_ptr<RegionOutlinePanel> layoutPreview_;
+    std::unique_ptr<GroupWindowClosePanel> closeConfirmation_;
     std::unique_ptr<WindowManager> manager_;
     std::unique_ptr<SettingsWindow> window_;
     std::unique_ptr<TrayMenu> menu_;

@@ -75,6 +75,33 @@ void TabStripPanels::show(const GroupRef& group) {
             [this, id](Size translation, bool ended) {
                 if (callbacks_.onResizeGroup) callbacks_.onResizeGroup(id, translation, ended);
             },
+        .onCloseTab =
+            [this, id](const std::string& windowID) {
+                if (callbacks_.onCloseTab) callbacks_.onCloseTab(id, windowID);
+            },
+        .onMinimizeGroup =
+            [this, id] {
+                if (callbacks_.onMinimizeGroup) callbacks_.onMinimizeGroup(id);
+            },
+        .onCloseGroup =
+            [this, id] {
+                if (callbacks_.onCloseGroup) callbacks_.onCloseGroup(id);
+            },
+        .layoutDrag =
+            {
+                .onBegin =
+                    [this, id](Point pointer) {
+                        if (callbacks_.onBeginLayoutDrag) callbacks_.onBeginLayoutDrag(id, pointer);
+                    },
+                .onMove =
+                    [this](Point pointer) {
+                        if (callbacks_.onMoveLayoutDrag) callbacks_.onMoveLayoutDrag(pointer);
+                    },
+                .onEnd =
+                    [this](std::optional<Point> releasedAt) {
+                        if (callbacks_.onEndLayoutDrag) callbacks_.onEndLayoutDrag(releasedAt);
+                    },
+            },
     };
     auto panel = std::make_unique<TabStripView>(group, std::move(callbacks));
     panel->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);

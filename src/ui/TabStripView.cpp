@@ -18,10 +18,12 @@
 
 #include "GroupZoomResizeControl.h"
 #include "PixelScale.h"
+#include "StripSymbolButton.h"
 #include "Symbols.h"
 #include "TabStripPanels.h"
 #include "TabTitleTip.h"
 #include "UiText.h"
+#include "WindowLayoutDragButton.h"
 #include "core/TabDragInitiationPolicy.h"
 
 namespace corvane {
@@ -44,6 +46,7 @@ constexpr double tabTrailing = 5;
 constexpr double tabVertical = 7;
 constexpr int iconSide = 16;
 constexpr double iconSpacing = 6;
+constexpr double closeTabRoom = StripSymbolButton::side + 2 + 6;  // the button, its gap, the least spacer
 constexpr int titleTipDelay = 600;  // ms of hovering
 
 QColor withAlpha(QColor color, double alpha) {
@@ -109,8 +112,11 @@ protected:
 // A press selects it; a press that travels far enough drags it.
 class TabStripTab final : public QAbstractButton {
 public:
-    TabStripTab(TabStripView& strip, QWidget* parent) : QAbstractButton(parent), strip_(strip) {
+    TabStripTab(TabStripView& strip, QWidget* parent)
+        : QAbstractButton(parent), strip_(strip), close_(new StripSymbolButton(StripSymbolButton::Symbol::closeTab, this)) {
         setFocusPolicy(Qt::NoFocus);
+        // Closing may end the group and with it this tab: the strip acts, not the tab.
+        QObject::connect(close_, &QAbstractButton::clicked, this, [this] { strip_.closeTab(window_->id); });
         tipTimer_.setSingleShot(true);
         tipTimer_.setTimerType(Qt::PreciseTimer);
         tipTimer_.setInterval(titleTipDelay);
@@ -123,6 +129,7 @@ public:
         window_ = window;
         selected_ = selected;
         setAccessibleName(QString::fromStdString(window->title));
+        close_->setName(qtext(L10n::text("Close %@", {window->title})));
         icon_ = Symbols::appIcon(window->iconName, window->icon);
         if (!showsFullTitleHelp()) cancelTitleTip();
         update();
@@ -171,6 +178,14 @@ protected:
     void hideEvent(QHideEvent* event) override {
         QAbstractButton::hideEvent(event);
         cancelTitleTip();
+    }
+    void resizeEvent(QResizeEvent* event) override {
+        QAbstractButton::resizeEvent(event);
+        const double unit = rootPixel(*this);
+        const double side = StripSymbolButton::side;
+        close_->setGeometry(int(std::lround((width() / unit - tabTrailing - side) * unit)),
+                            int(std::lround((height() / unit - side) / 2 * unit)), int(std::lround(side * unit)),
+                            int(std::lround(side * unit)));
     }
 
     void mousePressEvent(QMouseEvent* event) override {
@@ -229,7 +244,7 @@ private:
         const QRectF content = bounds.adjusted(tabLeading, tabVertical, -tabTrailing, -tabVertical);
         const QRectF icon(content.left(), std::round(content.center().y() - iconSide / 2.0), iconSide, iconSide);
         icon_.paint(&p, icon.toRect());
-        const QRectF text = content.adjusted(iconSide + iconSpacing, 0, 0, 0);
+        const QRectF text = content.adjusted(iconSide + iconSpacing, 0, -closeTabRoom, 0);
         const QFont font = TabStripView::titleFont(selected);
         p.setFont(font);
         p.setPen(palette().color(QPalette::WindowText));
@@ -238,6 +253,7 @@ private:
     }
 
     TabStripView& strip_;
+    StripSymbolButton* close_;
     WindowRef window_;
     QIcon icon_;
     bool selected_ = false;
@@ -300,6 +316,23 @@ TabStripView::TabStripView(GroupRef group, Callbacks callbacks)
             if (callbacks_.onResizeGroup) callbacks_.onResizeGroup(translation, ended);
         },
         this);
+    layoutButton_ = new WindowLayoutDragButton(
+        PointerDragActions{
+            .onBegin = [this](Point p) { if (callbacks_.layoutDrag.onBegin) callbacks_.layoutDrag.onBegin(p); },
+            .onMove = [this](Point p) { if (callbacks_.layoutDrag.onMove) callbacks_.layoutDrag.onMove(p); },
+            .onEnd = [this](std::optional<Point> p) { if (callbacks_.layoutDrag.onEnd) callbacks_.layoutDrag.onEnd(p); },
+        },
+        this);
+    minimizeButton_ = new StripSymbolButton(StripSymbolButton::Symbol::minimizeGroup, this);
+    minimizeButton_->setName(qtext(L10n::text("Minimize tab group")));
+    connect(minimizeButton_, &QAbstractButton::clicked, this, [this] {
+        if (callbacks_.onMinimizeGroup) callbacks_.onMinimizeGroup();
+    });
+    closeGroupButton_ = new StripSymbolButton(StripSymbolButton::Symbol::closeGroup, this);
+    closeGroupButton_->setName(qtext(L10n::text("Close all windows in tab group")));
+    connect(closeGroupButton_, &QAbstractButton::clicked, this, [this] {
+        if (callbacks_.onCloseGroup) callbacks_.onCloseGroup();
+    });
     // Only the strip as a whole takes drops; its children leave them to it.
     setAcceptDrops(true);
     showGroup(std::move(group));
@@ -366,6 +399,10 @@ void TabStripView::select(const std::string& windowID) {
 
 void TabStripView::detach(const std::string& windowID, std::optional<Point> point) {
     if (callbacks_.onDetachTab) callbacks_.onDetachTab(windowID, point);
+}
+
+void TabStripView::closeTab(const std::string& windowID) {
+    if (callbacks_.onCloseTab) callbacks_.onCloseTab(windowID);
 }
 
 void TabStripView::dragTab(TabStripTab& tab, QPoint hotSpot) {
@@ -495,10 +532,20 @@ void TabStripView::drag(Point pointer) {
 void TabStripView::layoutContent() {
     const double unit = rootPixel(*this);
     const QRectF content = QRectF(0, 0, width() / unit, height() / unit).adjusted(inset, inset, -inset, -inset);
-    const double zoomLeft = content.right() - zoomSide;
+    // From the right: close and minimise the group, the zoom control, the layout button, the grip.
+    const double buttonSide = StripSymbolButton::side;
+    const double buttonTop = content.top() + (content.height() - buttonSide) / 2;
+    const double closeLeft = content.right() - buttonSide;
+    place(*closeGroupButton_, {closeLeft, buttonTop, buttonSide, buttonSide});
+    const double minimizeLeft = closeLeft - spacing - buttonSide;
+    place(*minimizeButton_, {minimizeLeft, buttonTop, buttonSide, buttonSide});
+    const double zoomLeft = minimizeLeft - spacing - zoomSide;
     place(*zoom_, {zoomLeft, content.top() + (content.height() - zoomSide) / 2, zoomSide, zoomSide});
+    const Size layout = WindowLayoutDragButton::rootSize;
+    const double layoutLeft = zoomLeft - spacing - layout.width;
+    place(*layoutButton_, {layoutLeft, content.top() + (content.height() - layout.height) / 2, layout.width, layout.height});
     const double gripTop = content.top() + (content.height() - gripHeight) / 2;
-    const double gripLeft = zoomLeft - spacing - gripWidth;
+    const double gripLeft = layoutLeft - spacing - gripWidth;
     place(*grip_, {gripLeft, gripTop, gripWidth, gripHeight});
 
     double x = 0;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/PointerDragActions.h"
 #include "app/WindowCorvane.h"
 #include "core/Geometry.h"
 
@@ -22,8 +23,10 @@ class QScrollArea;
 namespace corvane {
 
 class GroupZoomResizeControl;
+class StripSymbolButton;
 class TabStripGrip;
 class TabStripTab;
+class WindowLayoutDragButton;
 
 class TabStripView final : public QWidget {
     Q_OBJECT
@@ -41,6 +44,12 @@ public:
         std::function<void()> onToggleZoomGroup;
         // The zoom control dragged by `translation` root pixels; the last report has `ended`.
         std::function<void(Size translation, bool ended)> onResizeGroup;
+        // A tab's close button.
+        std::function<void(const std::string& windowID)> onCloseTab;
+        std::function<void()> onMinimizeGroup;
+        std::function<void()> onCloseGroup;
+        // The layout button's drag.
+        PointerDragActions layoutDrag;
     };
 
     // What a tab drag carries: the window id, in UTF-8. Strips take no other drag.
@@ -77,6 +86,7 @@ private:
 
     void select(const std::string& windowID);
     void detach(const std::string& windowID, std::optional<Point> point);
+    void closeTab(const std::string& windowID);
     // Runs the drag of `tab`'s window until it is dropped or cancelled, and takes the window out
     // of its group when it was released outside Velmora's windows.
     void dragTab(TabStripTab& tab, QPoint hotSpot);
@@ -105,6 +115,9 @@ private:
     TabStripGrip* flexibleGrip_;
     TabStripGrip* grip_;
     GroupZoomResizeControl* zoom_;
+    WindowLayoutDragButton* layoutButton_;
+    StripSymbolButton* minimizeButton_;
+    StripSymbolButton* closeGroupButton_;
     std::optional<Drag> drag_;
     std::optional<std::string> draggedWindowID_;  // while a tab of this strip is dragged
     std::optional<std::string> hoveredTabID_;     // the tab under a drag over the strip

@@ -8,43 +8,23 @@
 #include <xcb/xtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTest>
+#include <QWidget>
 #include <QTimer>
 #include <map>
 
-#include "app/QtScheduler.h"
 #include "app/WindowManager.h"
 #include "core/L10n.h"
 #include "ui/TabStripPanels.h"
 #include "ui/WindowPreviewPanel.h"
-#include "x11/TestClientProcess.h"
-#include "x11/TestDesktop.h"
-#include "x11/X11Desktop.h"
+#include "QtOnX11.h"
 
 namespace corvane {
 namespace {
 
 using testing::TestClientProcess;
-using testing::TestDesktop;
+using testing::waitFor;
 
-TestDesktop* desktop = nullptr;
-std::string desktopError;
 
-// Runs the event loop as the application does, letting it wait for events: the backends read what
-// xcb queued during a reply just before the loop waits, which QTest::qWaitFor never lets it do.
-bool waitFor(const std::function<bool()>& done, int milliseconds = 5000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > milliseconds) return false;
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
 
 constexpr xcb_keysym_t altKey = 0xffe9, controlKey = 0xffe3, tabKey = 0xff09, returnKey = 0xff0d, escapeKey = 0xff1b,
                        rightKey = 0xff53, xKey = 'x', gKey = 'g';
@@ -81,24 +61,18 @@ private:
     std::map<xcb_keysym_t, xcb_keycode_t> codes_;
 };
 
-class SwitcherOnX11 : public ::testing::Test {
+class SwitcherOnX11 : public testing::QtOnX11 {
 protected:
     void SetUp() override {
-        L10n::setLanguage("en");
-        if (!desktop) {
-            if (testing::mustRunRealX()) FAIL() << desktopError;
-            GTEST_SKIP() << desktopError;
-        }
-        std::string error;
-        x = X11Desktop::connect(desktop->display(), scheduler, error);
-        ASSERT_TRUE(x) << error;
-        client = std::make_unique<TestClientProcess>();
+        QtOnX11::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
     }
     void TearDown() override {
         for (auto sym : {altKey, controlKey}) keyboard.up(sym);
         manager.reset();
         panel.reset();
         strips.reset();
+        QtOnX11::TearDown();
     }
 
     void start(std::initializer_list<std::uint32_t> windows) {
@@ -143,10 +117,7 @@ protected:
         return got;
     }
 
-    QtScheduler scheduler;
     MemorySettingsStore settings;
-    std::unique_ptr<X11Desktop> x;
-    std::unique_ptr<TestClientProcess> client;
     std::unique_ptr<TabStripPanels> strips;
     std::unique_ptr<WindowPreviewPanel> panel;
     std::unique_ptr<WindowManager> manager;
@@ -244,13 +215,3 @@ TEST_F(SwitcherOnX11, ACombinationAnotherClientHoldsIsReportedAndTheOthersKeepWo
 
 }  // namespace
 }  // namespace corvane
-
-// The desktop comes first: Qt connects to its display when the application is made.
-int main(int argc, char** argv) {
-    auto started = corvane::testing::TestDesktop::start(corvane::desktopError);
-    corvane::desktop = started.get();
-    qputenv("QT_QPA_PLATFORM", started ? "xcb" : "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -5,113 +5,43 @@
 // for the state expected, with a bound.
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
-#include <xcb/xtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDrag>
-#include <QTest>
 #include <QTimer>
 #include <cmath>
 
-#include "app/QtScheduler.h"
 #include "app/WindowManager.h"
 #include "core/L10n.h"
 #include "ui/PixelScale.h"
 #include "ui/TabStripPanels.h"
-#include "x11/TestClientProcess.h"
-#include "x11/TestDesktop.h"
-#include "x11/X11Desktop.h"
+#include "QtOnX11.h"
+#include "XTestPointer.h"
 
 namespace corvane {
 namespace {
 
 using testing::TestClientProcess;
-using testing::TestDesktop;
+using testing::waitFor;
 
-TestDesktop* desktop = nullptr;
-std::string desktopError;
 
-bool waitFor(const std::function<bool()>& done, int milliseconds = 5000) { return QTest::qWaitFor(done, milliseconds); }
 
-// A person at the pointer and the keyboard: XTEST input on a connection of its own.
-class Pointer {
-public:
-    Pointer() : c_(xcb_connect(nullptr, nullptr)) {}
-    ~Pointer() { xcb_disconnect(c_); }
-    void motion(Point root) {
-        const auto rootWindow = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
-        xcb_test_fake_input(c_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, rootWindow, std::int16_t(root.x),
-                            std::int16_t(root.y), 0);
-        xcb_flush(c_);
-    }
-    void press(Point root) {
-        motion(root);
-        xcb_test_fake_input(c_, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        xcb_flush(c_);
-    }
-    void release() {
-        xcb_test_fake_input(c_, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        xcb_flush(c_);
-    }
-    void click(Point root) {
-        press(root);
-        release();
-    }
-    // Where the X server has a window's top-left corner, in root pixels.
-    std::optional<Point> origin(std::uint32_t window) {
-        const auto rootWindow = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
-        auto* reply = xcb_translate_coordinates_reply(c_, xcb_translate_coordinates(c_, window, rootWindow, 0, 0), nullptr);
-        if (!reply) return std::nullopt;
-        const Point at{double(reply->dst_x), double(reply->dst_y)};
-        free(reply);
-        return at;
-    }
-    void tapKey(xcb_keysym_t keysym) {
-        const xcb_keycode_t code = keycode(keysym);
-        xcb_test_fake_input(c_, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        xcb_test_fake_input(c_, XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        xcb_flush(c_);
-    }
-
-private:
-    xcb_keycode_t keycode(xcb_keysym_t keysym) {
-        const xcb_setup_t* setup = xcb_get_setup(c_);
-        const int count = setup->max_keycode - setup->min_keycode + 1;
-        auto* map = xcb_get_keyboard_mapping_reply(
-            c_, xcb_get_keyboard_mapping(c_, setup->min_keycode, std::uint8_t(count)), nullptr);
-        xcb_keycode_t code = 0;
-        if (map) {
-            const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
-            for (int i = 0; i < count * map->keysyms_per_keycode && !code; ++i)
-                if (syms[i] == keysym) code = xcb_keycode_t(setup->min_keycode + i / map->keysyms_per_keycode);
-            free(map);
-        }
-        return code;
-    }
-
-    xcb_connection_t* c_;
-};
+using Pointer = testing::XTestPointer;
 
 constexpr xcb_keysym_t escapeKey = 0xff1b;
 
-class StripsOnX11 : public ::testing::Test {
+class StripsOnX11 : public testing::QtOnX11 {
 protected:
     void SetUp() override {
-        L10n::setLanguage("en");
-        if (!desktop) {
-            if (testing::mustRunRealX()) FAIL() << desktopError;
-            GTEST_SKIP() << desktopError;
-        }
-        std::string error;
-        x = X11Desktop::connect(desktop->display(), scheduler, error);
-        ASSERT_TRUE(x) << error;
+        QtOnX11::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         strips = std::make_unique<TabStripPanels>();
-        client = std::make_unique<TestClientProcess>();
     }
     void TearDown() override {
         manager.reset();
         strips.reset();
+        QtOnX11::TearDown();
     }
 
     GroupRef group(std::uint32_t first, std::uint32_t second) {
@@ -162,10 +92,11 @@ protected:
                    shown && *shown == strip->origin;
         });
     }
-    // Presses at `from`, moves to `to` a handful of pixels at a time, runs `beforeRelease` and releases.
-    // The moves come from a timer: once a tab drag runs, Qt is in a loop of its own where only
-    // timers and events get a turn, not a waiting predicate.
-    void dragPointer(Point from, Point to, std::function<void()> beforeRelease = {}) {
+    // Presses at `from`, moves to `to` a handful of pixels at a time, and releases once
+    // `readyToRelease` (asked on every later tick) agrees. The moves come from a timer: once a tab
+    // drag runs, Qt is in a loop of its own where only timers and events get a turn, not a waiting
+    // predicate.
+    void dragPointer(Point from, Point to, std::function<bool()> readyToRelease = [] { return true; }) {
         pointer.press(from);
         const int steps = std::max(1, int(std::hypot(to.x - from.x, to.y - from.y) / 15));
         int step = 0;
@@ -175,10 +106,7 @@ protected:
             if (step < steps) {
                 ++step;
                 pointer.motion({from.x + (to.x - from.x) * step / steps, from.y + (to.y - from.y) * step / steps});
-            } else if (beforeRelease) {
-                beforeRelease();
-                beforeRelease = {};
-            } else if (!released) {
+            } else if (!released && readyToRelease()) {
                 pointer.release();
                 released = true;
                 hand.stop();
@@ -192,11 +120,8 @@ protected:
         return order.contains(xid) && order.contains(other) && order[xid] < order[other];
     }
 
-    QtScheduler scheduler;
     MemorySettingsStore settings;
-    std::unique_ptr<X11Desktop> x;
     std::unique_ptr<TabStripPanels> strips;
-    std::unique_ptr<TestClientProcess> client;
     std::unique_ptr<WindowManager> manager;
     Pointer pointer;
 };
@@ -304,10 +229,18 @@ TEST_F(StripsOnX11, EscapeCancelsATabDrag) {
         return (alphaTab = tab("Alpha")) && alphaTab->isVisible() && (betaTab = tab("Beta")) && betaTab->isVisible();
     }));
 
-    bool dragging = false;
+    bool dragging = false, escaped = false;
+    int ticksWithoutDrag = 0;
     dragPointer(rootCentre(betaTab), {700, 700}, [&] {
-        dragging = betaTab->window()->findChild<QDrag*>() != nullptr;
-        pointer.tapKey(escapeKey);
+        if (!escaped) {
+            // A busy machine may take a few ticks to start the drag after the last move.
+            dragging = betaTab->window()->findChild<QDrag*>() != nullptr;
+            if (!dragging && ++ticksWithoutDrag < 100) return false;
+            pointer.tapKey(escapeKey);
+            escaped = true;
+        }
+        // A hand lets go a moment later, when the drag is over.
+        return !betaTab->window()->findChild<QDrag*>();
     });
     EXPECT_TRUE(dragging) << "the tab was being dragged when Escape came";
     // Whatever the release did has been handled once a later click has; under xfwm4 the first
@@ -320,13 +253,3 @@ TEST_F(StripsOnX11, EscapeCancelsATabDrag) {
 
 }  // namespace
 }  // namespace corvane
-
-// The desktop comes first: Qt connects to its display when the application is made.
-int main(int argc, char** argv) {
-    auto started = corvane::testing::TestDesktop::start(corvane::desktopError);
-    corvane::desktop = started.get();
-    qputenv("QT_QPA_PLATFORM", started ? "xcb" : "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

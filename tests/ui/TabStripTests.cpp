@@ -114,11 +114,11 @@ protected:
         QWidget* s = strip(group);
         return s ? named<QAbstractButton>(*s, QString::fromStdString(title)) : nullptr;
     }
-    // The fixed grip: 28 root pixels wide left of the zoom control (24), inside the strip's
-    // inset of 5, 4 apart.
+    // The fixed grip: 28 root pixels wide left of the layout button (26), the zoom control (24)
+    // and the minimise and close buttons (18 each), inside the strip's inset of 5, 4 apart.
     QWidget* grip(const GroupRef& group) const {
         QWidget* s = strip(group);
-        return s ? s->childAt(s->width() - int(47 / ratio()), s->height() / 2) : nullptr;
+        return s ? s->childAt(s->width() - int(121 / ratio()), s->height() / 2) : nullptr;
     }
     static double ratio() { return QGuiApplication::primaryScreen()->devicePixelRatio(); }
     // A point of `widget` in its strip's coordinates.

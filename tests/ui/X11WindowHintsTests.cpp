@@ -4,28 +4,19 @@
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
-#include <QApplication>
-#include <QTest>
 #include <QWidget>
 #include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/QtScheduler.h"
+#include "QtOnX11.h"
 #include "ui/X11WindowHints.h"
-#include "x11/TestDesktop.h"
-#include "x11/X11Desktop.h"
 
 namespace corvane {
 namespace {
 
-using testing::TestDesktop;
-
-TestDesktop* desktop = nullptr;
-std::string desktopError;
-
-bool waitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, 5000); }
+using testing::waitFor;
 
 // _NET_WM_STATE as the server has it, by atom name, read on a connection of its own.
 std::vector<std::string> states(const QWidget& window) {
@@ -58,22 +49,10 @@ bool outOfTaskbars(const QWidget& window) {
     return has(s, "_NET_WM_STATE_SKIP_TASKBAR") && has(s, "_NET_WM_STATE_SKIP_PAGER");
 }
 
-class WindowHintsOnX11 : public ::testing::Test {
+class WindowHintsOnX11 : public testing::QtOnX11 {
 protected:
-    void SetUp() override {
-        if (!desktop) {
-            if (testing::mustRunRealX()) FAIL() << desktopError;
-            GTEST_SKIP() << desktopError;
-        }
-        std::string error;
-        x = X11Desktop::connect(desktop->display(), scheduler, error);
-        ASSERT_TRUE(x) << error;
-    }
     // The window manager has taken the window into its client list.
     bool managed(const QWidget& window) { return x->kind(WindowElement{window.winId()}).has_value(); }
-
-    QtScheduler scheduler;
-    std::unique_ptr<X11Desktop> x;
 };
 
 TEST_F(WindowHintsOnX11, MarkedWindowsAreNeverStandard) {
@@ -119,13 +98,3 @@ TEST_F(WindowHintsOnX11, KeptOutOfTaskbarsWhenShownAlreadyShownOrShownAgain) {
 
 }  // namespace
 }  // namespace corvane
-
-// The desktop comes first: Qt connects to its display when the application is made.
-int main(int argc, char** argv) {
-    auto started = corvane::testing::TestDesktop::start(corvane::desktopError);
-    corvane::desktop = started.get();
-    qputenv("QT_QPA_PLATFORM", started ? "xcb" : "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -1,0 +1,176 @@
+// The switcher on a private Xvfb with openbox and 50 client windows: the time from Alt+Tab
+// pressed (XTEST) to the panel on screen, with window images and with icons only; and the memory
+// the kept images of 50 windows take. Run by hand: build/bench/x11/bench_switcher.
+#include <benchmark/benchmark.h>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <unistd.h>
+
+#include "app/QtScheduler.h"
+#include "app/WindowManager.h"
+#include "core/KeyCode.h"
+#include "ui/WindowPreviewPanel.h"
+#include "x11/TestClientProcess.h"
+#include "ui/EventLoopWait.h"
+#include "x11/TestDesktop.h"
+#include "x11/X11Desktop.h"
+
+namespace {
+
+using namespace corvane;
+using Clock = std::chrono::steady_clock;
+constexpr int windowCount = 50;
+constexpr xcb_keysym_t altKey = 0xffe9, tabKey = 0xff09, escapeKey = 0xff1b;
+
+std::unique_ptr<testing::TestDesktop> desktop;
+std::string desktopError;
+
+bool waitFor(const std::function<bool()>& done, int milliseconds = 10000) { return testing::waitOnEventLoop(done, milliseconds); }
+
+std::size_t residentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    std::size_t pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * std::size_t(sysconf(_SC_PAGESIZE));
+}
+
+class Keyboard {
+public:
+    Keyboard() : c_(xcb_connect(nullptr, nullptr)) {
+        const xcb_setup_t* setup = xcb_get_setup(c_);
+        const int count = setup->max_keycode - setup->min_keycode + 1;
+        auto* map = xcb_get_keyboard_mapping_reply(c_, xcb_get_keyboard_mapping(c_, setup->min_keycode, std::uint8_t(count)), nullptr);
+        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+        for (int i = count * map->keysyms_per_keycode - 1; i >= 0; --i)
+            if (syms[i]) codes_[syms[i]] = xcb_keycode_t(setup->min_keycode + i / map->keysyms_per_keycode);
+        std::free(map);
+    }
+    ~Keyboard() { xcb_disconnect(c_); }
+    void fake(std::uint8_t type, xcb_keysym_t sym) {
+        xcb_test_fake_input(c_, type, codes_.at(sym), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_flush(c_);
+    }
+
+private:
+    xcb_connection_t* c_;
+    std::map<xcb_keysym_t, xcb_keycode_t> codes_;
+};
+
+struct Bench {
+    std::unique_ptr<testing::TestClientProcess> client;
+    QtScheduler scheduler;
+    MemorySettingsStore settings;
+    std::unique_ptr<X11Desktop> x;
+    std::unique_ptr<WindowPreviewPanel> panel;
+    std::unique_ptr<WindowManager> manager;
+    std::unique_ptr<Keyboard> keyboard;
+    std::string error;
+};
+
+Bench* bench() {
+    static std::unique_ptr<Bench> b = [] {
+        auto b = std::make_unique<Bench>();
+        if (!desktop) {
+            b->error = desktopError;
+            return b;
+        }
+        b->client = std::make_unique<testing::TestClientProcess>();
+        for (int i = 0; i < windowCount; ++i)
+            b->client->open("w" + std::to_string(i), "title=window%20" + std::to_string(i) + " x=" + std::to_string(20 * (i % 20)) +
+                                                         " y=" + std::to_string(15 * (i % 20)) + " w=640 h=420");
+        b->x = X11Desktop::connect(desktop->display(), b->scheduler, b->error);
+        if (!b->x) return b;
+        if (!waitFor([&] { return b->x->allWindows()->size() == windowCount; })) {
+            b->error = "the windows did not appear";
+            b->x.reset();
+            return b;
+        }
+        b->panel = std::make_unique<WindowPreviewPanel>();
+        b->manager = std::make_unique<WindowManager>(b->x->platform(b->settings, AppFolders{}), nullptr, b->panel.get());
+        b->keyboard = std::make_unique<Keyboard>();
+        waitFor([] { return false; }, 300);  // grabs made, window contents drawn into their pixmaps
+        return b;
+    }();
+    return b->manager ? b.get() : nullptr;
+}
+
+bool panelOnScreen(const Bench& b) {
+    auto* window = b.panel->window();
+    return window && window->windowHandle() && window->windowHandle()->isExposed();
+}
+
+// What keeping the images of 50 windows costs: their pixels, and the process's resident memory
+// before and after the first opening that takes them.
+void BM_MemoryOfFiftyKeptImages(benchmark::State& state) {
+    auto* b = bench();
+    if (!b) return state.SkipWithError(desktopError.empty() ? "no test desktop" : desktopError.c_str());
+    b->manager->setWindowPreviewStyle(WindowPreviewStyle::thumbnails);
+    std::size_t before = 0, after = 0;
+    for (auto _ : state) {
+        before = residentBytes();
+        b->manager->beginWindowPreview();
+        waitFor([&] { return panelOnScreen(*b); });
+        b->manager->handleKeyDown({KeyCode::escape, ModifierFlag::alt, ""});
+        waitFor([&] { return !b->manager->windowPreview().isVisible(); });
+        after = residentBytes();
+    }
+    state.counters["images"] = double(b->manager->windowPreview().model().items().size());
+    state.counters["imageMiB"] = double(b->manager->windowPreview().thumbnailBytes()) / (1024 * 1024);
+    state.counters["residentMiB"] = double(after) / (1024 * 1024);
+    state.counters["residentGrowthMiB"] = (double(after) - double(before)) / (1024 * 1024);
+}
+BENCHMARK(BM_MemoryOfFiftyKeptImages)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Alt+Tab to the panel exposed on screen; Escape and Alt let go between the runs, untimed.
+void BM_AltTabToPanelOnScreen(benchmark::State& state) {
+    auto* b = bench();
+    if (!b) return state.SkipWithError(desktopError.empty() ? "no test desktop" : desktopError.c_str());
+    const auto style = WindowPreviewStyle(state.range(0));
+    b->manager->setWindowPreviewStyle(style);
+    waitFor([] { return false; }, 300);
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        b->keyboard->fake(XCB_KEY_PRESS, altKey);
+        b->keyboard->fake(XCB_KEY_PRESS, tabKey);
+        b->keyboard->fake(XCB_KEY_RELEASE, tabKey);
+        if (!waitFor([&] { return panelOnScreen(*b); })) return state.SkipWithError("the panel did not show");
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        b->keyboard->fake(XCB_KEY_PRESS, escapeKey);
+        b->keyboard->fake(XCB_KEY_RELEASE, escapeKey);
+        b->keyboard->fake(XCB_KEY_RELEASE, altKey);
+        waitFor([&] { return !b->manager->windowPreview().isVisible(); });
+        waitFor([] { return false; }, 20);
+    }
+    state.counters["cards"] = double(b->manager->windowPreview().model().items().size());
+    state.counters["withImages"] = b->manager->windowPreview().model().items().front().thumbnail ? 1 : 0;
+}
+BENCHMARK(BM_AltTabToPanelOnScreen)
+    ->Arg(int(WindowPreviewStyle::thumbnails))
+    ->Arg(int(WindowPreviewStyle::icons))
+    ->Iterations(20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+
+}  // namespace
+
+// The desktop comes first: Qt connects to its display when the application is made.
+int main(int argc, char** argv) {
+    desktop = testing::TestDesktop::start(desktopError);
+    qputenv("QT_QPA_PLATFORM", desktop ? "xcb" : "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

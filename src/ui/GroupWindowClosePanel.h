@@ -1,0 +1,42 @@
+#pragma once
+// The close confirmation as a window: the question, what will be closed, Cancel and "Close
+// window". It never takes the focus from the application in front; while it is open it holds the
+// keyboard, so Return and Escape cancel. Only a click confirms.
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/GroupWindowCloseController.h"
+
+class QLabel;
+class QPushButton;
+
+namespace corvane {
+
+class GroupWindowClosePanel final : public GroupWindowCloseController {
+public:
+    static constexpr int width = 392;  // logical pixels
+
+    GroupWindowClosePanel();
+    ~GroupWindowClosePanel() override;
+
+    void show(const std::string& message, const std::string& detail, std::function<void()> onConfirm) override;
+    bool isVisible() const override;
+    void cancel();
+    void confirm();
+
+    QWidget& window() { return *window_; }
+
+private:
+    void orderOut();
+
+    std::unique_ptr<QWidget> window_;
+    QLabel* messageLabel_;
+    QLabel* detailLabel_;
+    QPushButton* cancelButton_;
+    QPushButton* confirmButton_;
+    std::function<void()> onConfirm_;
+};
+
+}  // namespace corvane

@@ -1,0 +1,76 @@
+#pragma once
+// A person at the pointer and the keyboard for the real-X tests: XTEST input on a connection of
+// its own, so the server treats it as a device's.
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+
+#include "core/Geometry.h"
+
+namespace corvane::testing {
+
+class XTestPointer {
+public:
+    XTestPointer() : c_(xcb_connect(nullptr, nullptr)) {}
+    ~XTestPointer() { xcb_disconnect(c_); }
+    XTestPointer(const XTestPointer&) = delete;
+    XTestPointer& operator=(const XTestPointer&) = delete;
+
+    void motion(Point root) {
+        const auto rootWindow = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+        xcb_test_fake_input(c_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, rootWindow, std::int16_t(root.x),
+                            std::int16_t(root.y), 0);
+        xcb_flush(c_);
+    }
+    void press(Point root) {
+        motion(root);
+        xcb_test_fake_input(c_, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_flush(c_);
+    }
+    void release() {
+        xcb_test_fake_input(c_, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_flush(c_);
+    }
+    void click(Point root) {
+        press(root);
+        release();
+    }
+    // Where the X server has a window's top-left corner, in root pixels.
+    std::optional<Point> origin(std::uint32_t window) {
+        const auto rootWindow = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+        auto* reply = xcb_translate_coordinates_reply(c_, xcb_translate_coordinates(c_, window, rootWindow, 0, 0), nullptr);
+        if (!reply) return std::nullopt;
+        const Point at{double(reply->dst_x), double(reply->dst_y)};
+        std::free(reply);
+        return at;
+    }
+    void tapKey(xcb_keysym_t keysym) {
+        const xcb_keycode_t code = keycode(keysym);
+        xcb_test_fake_input(c_, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(c_, XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_flush(c_);
+    }
+
+private:
+    xcb_keycode_t keycode(xcb_keysym_t keysym) {
+        const xcb_setup_t* setup = xcb_get_setup(c_);
+        const int count = setup->max_keycode - setup->min_keycode + 1;
+        auto* map = xcb_get_keyboard_mapping_reply(c_, xcb_get_keyboard_mapping(c_, setup->min_keycode, std::uint8_t(count)),
+                                                   nullptr);
+        xcb_keycode_t code = 0;
+        if (map) {
+            const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+            for (int i = 0; i < count * map->keysyms_per_keycode && !code; ++i)
+                if (syms[i] == keysym) code = xcb_keycode_t(setup->min_keycode + i / map->keysyms_per_keycode);
+            std::free(map);
+        }
+        return code;
+    }
+
+    xcb_connection_t* c_;
+};
+
+}  // namespace corvane::testing
