@@ -14,11 +14,12 @@
 #include <chrono>
 #include <fstream>
 #include <map>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "app/QtScheduler.h"
 #include "app/WindowManager.h"
-#include "core/KeyCode.h"
 #include "ui/WindowPreviewPanel.h"
 #include "x11/TestClientProcess.h"
 #include "ui/EventLoopWait.h"
@@ -118,9 +119,13 @@ void BM_MemoryOfFiftyKeptImages(benchmark::State& state) {
     std::size_t before = 0, after = 0;
     for (auto _ : state) {
         before = residentBytes();
-        b->manager->beginWindowPreview();
-        waitFor([&] { return panelOnScreen(*b); });
-        b->manager->handleKeyDown({KeyCode::escape, ModifierFlag::alt, ""});
+        b->keyboard->fake(XCB_KEY_PRESS, altKey);
+        b->keyboard->fake(XCB_KEY_PRESS, tabKey);
+        b->keyboard->fake(XCB_KEY_RELEASE, tabKey);
+        waitFor([&] { return panelOnScreen(*b) && b->manager->windowPreview().thumbnailBytes() > 0; });
+        b->keyboard->fake(XCB_KEY_PRESS, escapeKey);
+        b->keyboard->fake(XCB_KEY_RELEASE, escapeKey);
+        b->keyboard->fake(XCB_KEY_RELEASE, altKey);
         waitFor([&] { return !b->manager->windowPreview().isVisible(); });
         after = residentBytes();
     }
@@ -160,6 +165,49 @@ BENCHMARK(BM_AltTabToPanelOnScreen)
     ->Iterations(20)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+
+// The same moment for another switcher on the same desktop: `rofi -show window` started until its
+// window is mapped. Skipped when rofi is not installed.
+void BM_RofiWindowSwitcherToMapped(benchmark::State& state) {
+    if (!bench()) return state.SkipWithError(desktopError.empty() ? "no test desktop" : desktopError.c_str());
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(c);
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        const pid_t rofi = fork();
+        if (rofi == 0) {
+            freopen("/dev/null", "w", stderr);  // rofi complains about windows without a title
+            execlp("rofi", "rofi", "-show", "window", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        bool mapped = false;
+        while (!mapped) {
+            xcb_generic_event_t* event = xcb_poll_for_event(c);
+            if (!event) {
+                int status = 0;
+                if (waitpid(rofi, &status, WNOHANG) == rofi) break;  // it never mapped a window
+                waitFor([] { return false; }, 1);
+                continue;
+            }
+            mapped = (event->response_type & 0x7f) == XCB_MAP_NOTIFY;
+            std::free(event);
+        }
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        kill(rofi, SIGTERM);
+        waitpid(rofi, nullptr, 0);
+        if (!mapped) {
+            state.SkipWithError("rofi did not map a window (is it installed?)");
+            break;
+        }
+        while (xcb_generic_event_t* event = xcb_poll_for_event(c)) std::free(event);
+    }
+    xcb_disconnect(c);
+}
+BENCHMARK(BM_RofiWindowSwitcherToMapped)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 
 }  // namespace

@@ -29,6 +29,12 @@ WindowPreviewController::WindowPreviewController(const Platform& platform, Windo
         .onControl = [this](const std::string& windowID,
                             WindowPreviewControlAction action) { performControlAction(action, windowID); },
         .onQueryEdited = [this](const std::string& query) { queryEdited(query); },
+        // The panel opens with the images kept from before; taking 50 fresh ones first would keep
+        // it off the screen for longer than the whole switch should take.
+        .onShown =
+            [this] {
+                if (visible_ && includesThumbnails_ && callbacks_.onRefresh) callbacks_.onRefresh();
+            },
     });
 }
 
@@ -36,24 +42,28 @@ WindowPreviewController::~WindowPreviewController() {
     if (display_) display_->setActions({});
 }
 
-std::shared_ptr<const Image> WindowPreviewController::thumbnail(const AccessibilityWindow& window, Size maximum) {
-    const auto key = windowMembershipKey(window);
-    if (auto image = platform_.thumbnails.capture(window.element, maximum))
-        thumbnails_[key] = std::make_shared<const Image>(std::move(*image));
-    auto kept = thumbnails_.find(key);
-    return kept == thumbnails_.end() ? nullptr : kept->second;
+void WindowPreviewController::captureThumbnails(const std::vector<WindowRef>& windows) {
+    if (!includesThumbnails_) return;
+    const Size maximum{thumbnailPoints.width * pixelsPerPoint_, thumbnailPoints.height * pixelsPerPoint_};
+    std::unordered_set<std::string> live;
+    for (const auto& w : windows) {
+        const auto key = windowMembershipKey(*w);
+        live.insert(key);
+        // A window that shows nothing now keeps its last image.
+        if (auto image = platform_.thumbnails.capture(w->element, maximum))
+            thumbnails_[key] = std::make_shared<const Image>(std::move(*image));
+    }
+    std::erase_if(thumbnails_, [&](const auto& entry) { return !live.contains(entry.first); });
 }
 
-std::vector<WindowPreviewItem> WindowPreviewController::makeItems(const std::vector<WindowRef>& windows) {
-    const Size maximum{thumbnailPoints.width * pixelsPerPoint_, thumbnailPoints.height * pixelsPerPoint_};
+std::vector<WindowPreviewItem> WindowPreviewController::makeItems(const std::vector<WindowRef>& windows) const {
     std::vector<WindowPreviewItem> items;
     items.reserve(windows.size());
-    for (const auto& w : windows)
-        items.push_back({w->id, w->appName, w->title, w->icon, w->iconName, includesThumbnails_ ? thumbnail(*w, maximum) : nullptr});
-    if (includesThumbnails_) {
-        std::unordered_set<std::string> live;
-        for (const auto& w : windows) live.insert(windowMembershipKey(*w));
-        std::erase_if(thumbnails_, [&](const auto& entry) { return !live.contains(entry.first); });
+    for (const auto& w : windows) {
+        std::shared_ptr<const Image> image;
+        if (includesThumbnails_)
+            if (auto kept = thumbnails_.find(windowMembershipKey(*w)); kept != thumbnails_.end()) image = kept->second;
+        items.push_back({w->id, w->appName, w->title, w->icon, w->iconName, std::move(image)});
     }
     return items;
 }
@@ -110,6 +120,7 @@ void WindowPreviewController::refresh(const std::vector<WindowRef>& windows) {
     const int previousIndex = model_.selectedIndex;
     std::optional<std::string> selected;
     if (previousIndex >= 0 && previousIndex < int(ids.size())) selected = ids[std::size_t(previousIndex)];
+    captureThumbnails(windows);
     model_.setAllItems(makeItems(windows));
     model_.filterItems();
     const auto fresh = model_.windowIDs();

@@ -63,8 +63,9 @@ public:
 private:
     void hide();
     void redraw();
-    std::vector<WindowPreviewItem> makeItems(const std::vector<WindowRef>& windows);
-    std::shared_ptr<const Image> thumbnail(const AccessibilityWindow& window, Size maximum);
+    // The cards with the images kept so far.
+    std::vector<WindowPreviewItem> makeItems(const std::vector<WindowRef>& windows) const;
+    void captureThumbnails(const std::vector<WindowRef>& windows);
     Rect panelRect(int windowCount);
     void setVisible(bool visible);
     void cardClicked(int index);

@@ -17,6 +17,8 @@ struct WindowPreviewDisplayActions {
     std::function<void(const std::string& windowID, WindowPreviewControlAction action)> onControl;
     // The search field's text changed.
     std::function<void(const std::string& query)> onQueryEdited;
+    // The panel is on the screen: slower work waits for this.
+    std::function<void()> onShown;
 };
 
 class WindowPreviewDisplay {

@@ -3,6 +3,7 @@
 #include <QPainterPath>
 #include <QRegion>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "PixelScale.h"
@@ -17,7 +18,7 @@ namespace {
 // Without a compositor nothing is see-through: the window itself takes the rounded shape.
 class RoundedWindow final : public QWidget {
 public:
-    RoundedWindow() {
+    explicit RoundedWindow(std::function<void()> onShown) : onShown_(std::move(onShown)) {
         setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::BypassWindowManagerHint |
                        Qt::WindowDoesNotAcceptFocus);
         setAttribute(Qt::WA_ShowWithoutActivating);
@@ -25,12 +26,23 @@ public:
     }
 
 protected:
+    // The first paint after the server exposed the window: it is on the screen once this returns.
+    void paintEvent(QPaintEvent*) override {
+        if (!onShown_) return;
+        QTimer::singleShot(0, this, [shown = std::move(onShown_)] {
+            if (shown) shown();
+        });
+        onShown_ = nullptr;
+    }
     void resizeEvent(QResizeEvent* event) override {
         QPainterPath shape;
         shape.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(event->size())), 18, 18);
         setMask(QRegion(shape.toFillPolygon().toPolygon()));
         QWidget::resizeEvent(event);
     }
+
+private:
+    std::function<void()> onShown_;
 };
 
 }  // namespace
@@ -52,7 +64,9 @@ QWidget* WindowPreviewPanel::window() const { return window_.get(); }
 
 void WindowPreviewPanel::show(const WindowPreviewModel& model, const Rect& frame) {
     hide();
-    window_ = std::make_unique<RoundedWindow>();
+    window_ = std::make_unique<RoundedWindow>([this] {
+        if (actions_.onShown) actions_.onShown();
+    });
     auto* layout = new QVBoxLayout(window_.get());
     layout->setContentsMargins(0, 0, 0, 0);
     view_ = new WindowPreviewView(actions_, window_.get());

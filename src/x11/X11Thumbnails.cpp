@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "x11/XConnection.h"
 
@@ -27,31 +28,43 @@ Image scaledToFit(std::span<const std::uint32_t> pixels, int width, int height, 
     image.height = std::max(1, int(std::lround(height * scale)));
     image.argb.resize(std::size_t(image.width) * std::size_t(image.height));
     const bool opaque = depth != 32;
+    // The source columns of each thumbnail column, worked out once rather than per pixel.
+    struct Span {
+        int first, last, step;
+    };
+    const auto spans = [](int target, int source) {
+        std::vector<Span> out(static_cast<std::size_t>(target));
+        for (int t = 0; t < target; ++t) {
+            const int first = int(std::int64_t(t) * source / target);
+            const int last = std::max(first + 1, int(std::int64_t(t + 1) * source / target));
+            out[std::size_t(t)] = {first, last, std::max(1, (last - first) / maxSamplesPerSide)};
+        }
+        return out;
+    };
+    const auto columns = spans(image.width, width), rows = spans(image.height, height);
     for (int ty = 0; ty < image.height; ++ty) {
-        const int y0 = int(std::int64_t(ty) * height / image.height);
-        const int y1 = std::max(y0 + 1, int(std::int64_t(ty + 1) * height / image.height));
-        const int stepY = std::max(1, (y1 - y0) / maxSamplesPerSide);
-        for (int tx = 0; tx < image.width; ++tx) {
-            const int x0 = int(std::int64_t(tx) * width / image.width);
-            const int x1 = std::max(x0 + 1, int(std::int64_t(tx + 1) * width / image.width));
-            const int stepX = std::max(1, (x1 - x0) / maxSamplesPerSide);
+        const Span row = rows[std::size_t(ty)];
+        std::uint32_t* out = image.argb.data() + std::size_t(ty) * std::size_t(image.width);
+        for (const Span column : columns) {
             std::uint32_t a = 0, r = 0, g = 0, b = 0, n = 0;
-            for (int y = y0; y < y1; y += stepY)
-                for (int x = x0; x < x1; x += stepX) {
-                    const std::uint32_t p = pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)];
+            for (int y = row.first; y < row.last; y += row.step) {
+                const std::uint32_t* line = pixels.data() + std::size_t(y) * std::size_t(width);
+                for (int x = column.first; x < column.last; x += column.step) {
+                    const std::uint32_t p = line[x];
                     a += opaque ? 0xFF : p >> 24;
                     r += (p >> 16) & 0xFF;
                     g += (p >> 8) & 0xFF;
                     b += p & 0xFF;
                     ++n;
                 }
+            }
             a /= n, r /= n, g /= n, b /= n;
             if (!opaque && a > 0 && a < 0xFF) {
                 r = std::min(0xFFu, r * 0xFF / a);
                 g = std::min(0xFFu, g * 0xFF / a);
                 b = std::min(0xFFu, b * 0xFF / a);
             }
-            image.argb[std::size_t(ty) * std::size_t(image.width) + std::size_t(tx)] = a << 24 | r << 16 | g << 8 | b;
+            *out++ = a << 24 | r << 16 | g << 8 | b;
         }
     }
     return image;

@@ -39,6 +39,8 @@ public:
 
     // The user's acts on the panel.
     void clickCard(int index) { actions_.onCardClicked(index); }
+    // The panel reached the screen.
+    void expose() { actions_.onShown(); }
     void useControl(const std::string& windowID, WindowPreviewControlAction action) { actions_.onControl(windowID, action); }
 
     std::vector<std::string> titles() const {

@@ -28,6 +28,7 @@ protected:
     void altTab() {
         hold(alt);
         press(KeyCode::tab);
+        if (preview.shown) preview.expose();
     }
     std::vector<std::uint16_t> keysThatReachedWindows() const {
         std::vector<std::uint16_t> out;

@@ -187,6 +187,24 @@ TEST_F(Switcher, WindowImagesAreKeptForWindowsThatShowNothingNow) {
     EXPECT_GT(manager->windowPreview().thumbnailBytes(), 0u);
 }
 
+TEST_F(Switcher, ThePanelOpensWithKeptImagesAndTakesFreshOnesOnceOnScreen) {
+    hold(alt);
+    press(KeyCode::tab);
+    ASSERT_TRUE(preview.shown);
+    const int captures = desktop.captureCount();
+    for (const auto& item : preview.shown->items()) EXPECT_FALSE(item.thumbnail) << "nothing kept yet: " << item.title;
+    preview.expose();
+    EXPECT_GT(desktop.captureCount(), captures);
+    for (const auto& item : preview.shown->items()) EXPECT_TRUE(item.thumbnail) << item.title;
+    press(KeyCode::escape);
+    hold(0);
+
+    hold(alt);
+    press(KeyCode::tab);
+    ASSERT_TRUE(preview.shown);
+    for (const auto& item : preview.shown->items()) EXPECT_TRUE(item.thumbnail) << "kept from before: " << item.title;
+}
+
 TEST_F(Switcher, WithoutWindowImagesTheCardsShowIconsAndSaySo) {
     desktop.setThumbnailsAvailable(false);
     altTab();
