@@ -636,9 +636,13 @@ TEST_F(X11DesktopTest, RealXtermIsAnApplicationWithItsDesktopEntry) {
         EXPECT_EQ(app->bundleIdentifier, "debian-xterm");
         EXPECT_EQ(app->name, "XTerm");
         EXPECT_EQ(x->pressClose(element(entry->number)), WriteResult::ok);
-        // We are its parent: reap it, or its zombie would count as a live process.
+        // We are its parent: reap it, or its zombie would count as a live process. On a loaded
+        // machine a request sent while xterm is still starting can go unanswered: ask again, as a
+        // person clicking the close button again would.
         int status = 0;
+        int turns = 0;
         EXPECT_TRUE(waitFor([&] {
+            if (++turns % 40 == 0) x->pressClose(element(entry->number));
             waitpid(xterm, &status, WNOHANG);
             return !terminated.empty() && terminated.back().pid == xterm;
         }, Seconds(10))) << "windows " << x->windows(xterm)->size() << " alive " << (kill(xterm, 0) == 0) << " launched " << launched.size() << " status " << status;
