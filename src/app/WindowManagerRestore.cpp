@@ -1,8 +1,8 @@
 // Rebuilding saved groups when their windows are back: at once after a restart of Velmora alone
 // (every window kept its number), as the windows appear after a relaunch of their applications
 // (new numbers, same titles), and taking back members of a live group whose windows reopened.
-// A pass looks windows up by application, so its cost follows the windows and the waiting
-// members, not the saved groups times the windows.
+// A pass looks windows up by application and waiting groups up by the applications of the free
+// windows, so its cost follows the windows and the members waiting for them, not the saved groups.
 #include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
@@ -27,15 +27,26 @@ void WindowManager::restoreSavedGroupsIfPossible() {
     std::unordered_map<std::string, std::vector<WindowRef>> freeByApplication;
     for (const auto& w : windows_)
         if (!grouped.contains(w->id)) freeByApplication[w->bundleIdentifier].push_back(w);
+    // Only groups waiting for an application that has a free window can take one back.
     std::unordered_map<std::string, std::vector<SavedWindowMember>> waitingByApplication;
-    for (const auto& saved : savedGroups_)
-        if (auto waiting = restorationState_.groups.find(saved.id); waiting != restorationState_.groups.end())
-            for (const auto& m : waiting->second) waitingByApplication[m.bundleIdentifier].push_back(m);
+    std::unordered_set<Uuid> candidates;
+    for (const auto& [application, free] : freeByApplication) {
+        const auto* waitingGroups = restorationState_.groupsWaitingFor(application);
+        if (!waitingGroups) continue;
+        auto& waiting = waitingByApplication[application];
+        for (const auto& [id, count] : *waitingGroups) {
+            candidates.insert(id);
+            for (const auto& m : restorationState_.members(id))
+                if (m.bundleIdentifier == application) waiting.push_back(m);
+        }
+    }
 
     int restored = 0;
-    for (std::size_t index = 0; index < savedGroups_.size(); ++index) {
+    // In saved order, so the group saved first has the first pick of look-alike windows.
+    for (std::size_t index = 0; !candidates.empty() && index < savedGroups_.size(); ++index) {
+        if (!candidates.contains(savedGroups_[index].id)) continue;
         const SavedCorvane saved = savedGroups_[index];  // the record is replaced below
-        const auto pending = restorationState_.members(saved.id);
+        const auto pending = restorationState_.members(saved.id);  // restoring changes the list
         if (pending.empty()) continue;
         const auto live = liveGroup(saved.id);
 

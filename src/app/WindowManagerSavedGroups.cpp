@@ -46,7 +46,7 @@ SavedCorvane WindowManager::savedRecord(const WindowCorvane& group) {
 
 SavedCorvane WindowManager::snapshotIncludingPending(const WindowCorvane& group) const {
     auto record = savedRecord(group);
-    const auto pending = restorationState_.members(group.id);
+    const auto& pending = restorationState_.members(group.id);
     record.members = restorationState_.snapshotMembers(record.members, group.id);
     auto old = findSaved(savedGroups_, group.id);
     if (old != savedGroups_.end()) {
@@ -133,11 +133,11 @@ std::vector<GroupRef> WindowManager::managementGroups() const {
 }
 
 bool WindowManager::isRestorationPending() const {
-    for (const auto& saved : savedGroups_) {
-        if (!restorationState_.members(saved.id).empty()) return true;
-        if (saved.collectsAutomatically() && !liveGroup(saved.id)) return true;
-    }
-    return false;
+    // A waiting member can only be matched by a window of its application, so groups waiting for
+    // applications that have no window cost nothing here, however many there are.
+    if (restorationState_.waitingByKey.empty()) return false;
+    return std::any_of(windows_.begin(), windows_.end(),
+                       [&](const WindowRef& w) { return restorationState_.groupsWaitingFor(w->bundleIdentifier) != nullptr; });
 }
 
 }  // namespace corvane

@@ -9,11 +9,19 @@
 #include <type_traits>
 #include <vector>
 
+#include "core/TextTrimming.h"
+
 namespace corvane::JsonFields {
 
 inline std::optional<std::string> decodeString(const nlohmann::json& j) {
     if (!j.is_string()) return std::nullopt;
     return j.get<std::string>();
+}
+
+// Names and titles: a longer one is kept only up to maximumTitleBytes.
+inline std::optional<std::string> decodeBoundedString(const nlohmann::json& j) {
+    if (!j.is_string()) return std::nullopt;
+    return boundedText(j.get_ref<const std::string&>());
 }
 
 inline std::optional<double> decodeDouble(const nlohmann::json& j) {

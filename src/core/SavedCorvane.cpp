@@ -34,8 +34,8 @@ std::optional<SavedCorvane> SavedCorvane::fromJson(const nlohmann::json& j) {
     Reader reader(j);
     SavedCorvane g;
     g.id = reader.required("id", uuidFromJson);
-    g.name = reader.required("name", decodeString);
-    g.customName = reader.optional("customName", decodeString);
+    g.name = reader.required("name", decodeBoundedString);
+    g.customName = reader.optional("customName", decodeBoundedString);
     g.members = reader.required("members", membersFromJson);
     g.selectedMember = reader.optional("selectedMember", SavedWindowMember::fromJson);
     g.automaticallyIncludesUngroupedWindows = reader.optional("automaticallyIncludesUngroupedWindows", decodeBool);

@@ -18,8 +18,8 @@ std::optional<SavedWindowMember> SavedWindowMember::fromJson(const nlohmann::jso
     SavedWindowMember m;
     m.windowNumber = reader.optional("windowNumber", decodeUInt32);
     m.bundleIdentifier = reader.required("bundleIdentifier", decodeString);
-    m.appName = reader.required("appName", decodeString);
-    m.title = reader.required("title", decodeString);
+    m.appName = reader.required("appName", decodeBoundedString);
+    m.title = reader.required("title", decodeBoundedString);
     if (!reader.ok()) return std::nullopt;
     return m;
 }

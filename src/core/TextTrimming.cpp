@@ -46,4 +46,12 @@ std::string trimmedWhitespaceAndNewlines(std::string_view text) {
     return std::string(text.substr(begin, end - begin));
 }
 
+std::string boundedText(std::string_view text, std::size_t maximumBytes) {
+    if (text.size() <= maximumBytes) return std::string(text);
+    std::size_t end = maximumBytes;
+    // Back over continuation bytes to the lead byte of the character the cut would split.
+    while (end > 0 && (std::uint8_t(text[end]) & 0xC0) == 0x80) --end;
+    return std::string(text.substr(0, end));
+}
+
 }  // namespace corvane

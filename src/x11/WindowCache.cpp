@@ -7,11 +7,13 @@
 #include <unordered_set>
 #include <utility>
 
+#include "core/TextTrimming.h"
+
 namespace corvane::x11 {
 namespace {
 
 constexpr std::uint32_t clientEvents = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-constexpr std::uint32_t maxTitleBytes = 4096;
+constexpr std::uint32_t maxTitleBytes = maximumTitleBytes;
 constexpr std::uint32_t maxIconBytes = 1024 * 1024;
 constexpr std::uint32_t maxClientListBytes = 4 * 65536;
 constexpr int maxRefreshRounds = 16;  // a walk up the tree needs one round per level

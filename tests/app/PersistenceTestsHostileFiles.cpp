@@ -11,6 +11,7 @@
 #include "PersistenceTestsSupport.h"
 #include "app/persistence/FileSettingsStore.h"
 #include "app/persistence/GroupPersistence.h"
+#include "core/TextTrimming.h"
 
 using namespace corvane;
 namespace fs = std::filesystem;
@@ -134,6 +135,28 @@ TEST_F(HostileFiles, FormerGroupsTakeThePlaceOfAMalformedFile) {
         EXPECT_EQ(readText(aside[0]), malformed);
         EXPECT_EQ(GroupPersistence::load(groups(), std::nullopt), std::vector{former}) << "carried over once, for good";
     }
+}
+
+TEST_F(HostileFiles, HugeNamesAndTitlesAreCutToTheTitleBoundWhenRead) {
+    const std::string huge = std::string(3 * 1024 * 1024, 'n') + "\u00E9";
+    const auto text = R"([{"id": "E621E1F8-C36C-495A-93FC-0C247A3E6E5F", "name": ")" + huge + R"(", "customName": ")" + huge +
+                      R"(", "members": [{"bundleIdentifier": "org.example.Notes", "appName": ")" + huge + R"(", "title": ")" +
+                      huge + R"("}], "selectedMember": {"bundleIdentifier": "org.example.Notes", "appName": "Notes", "title": ")" +
+                      huge + R"("}, "x": 0, "y": 30, "width": 800, "height": 600}])";
+    writeText(groups(), text);
+    const auto loaded = GroupPersistence::load(groups(), std::nullopt);
+    ASSERT_EQ(loaded.size(), 1u);
+    const auto& group = loaded.front();
+    const std::string bounded(maximumTitleBytes, 'n');
+    EXPECT_EQ(group.name, bounded);
+    EXPECT_EQ(group.customName, bounded);
+    ASSERT_EQ(group.members.size(), 1u);
+    EXPECT_EQ(group.members[0].appName, bounded);
+    EXPECT_EQ(group.members[0].title, bounded);
+    ASSERT_TRUE(group.selectedMember);
+    EXPECT_EQ(group.selectedMember->title, bounded);
+    EXPECT_EQ(group.selectedMember->bundleIdentifier, "org.example.Notes");
+    EXPECT_EQ(readText(groups()), text) << "reading leaves the file as it was";
 }
 
 TEST_F(HostileFiles, OnlyOurOwnStaleTemporariesAreRemovedAtStart) {

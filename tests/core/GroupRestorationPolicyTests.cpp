@@ -85,3 +85,28 @@ TEST(GroupRestorationState, RemembersRestoresAndSnapshots) {
     state.remove(id);
     EXPECT_FALSE(state.groups.contains(id));
 }
+
+TEST(GroupRestorationState, IndexesWaitingGroupsByApplication) {
+    const Uuid first = Uuid::random(), second = Uuid::random();
+    using Waiting = std::map<Uuid, std::size_t>;
+    auto waitingFor = [](const GroupRestorationState<SavedWindowMember>& state, const std::string& app) {
+        const auto* groups = state.groupsWaitingFor(app);
+        return groups ? *groups : Waiting{};
+    };
+    GroupRestorationState<SavedWindowMember> state;
+    state.remember({member("a"), member("b"), member("mail", 3, "org.example.mail")}, first);
+    state.remember({member("a")}, second);
+    EXPECT_EQ(waitingFor(state, "org.example.term"), (Waiting{{first, 2}, {second, 1}}));
+    EXPECT_EQ(waitingFor(state, "org.example.mail"), (Waiting{{first, 1}}));
+
+    state.didRestore({member("a"), member("mail", 3, "org.example.mail"), member("never", 1, "org.example.other")}, first);
+    EXPECT_EQ(waitingFor(state, "org.example.term"), (Waiting{{first, 1}, {second, 1}}));
+    EXPECT_EQ(state.groupsWaitingFor("org.example.mail"), nullptr) << "nothing waits for mail any more";
+    EXPECT_EQ(state.groupsWaitingFor("org.example.other"), nullptr) << "restoring an unknown member indexes nothing";
+
+    state.remove(second);
+    EXPECT_EQ(waitingFor(state, "org.example.term"), (Waiting{{first, 1}}));
+    state.didRestore({member("b")}, first);
+    EXPECT_TRUE(state.waitingByKey.empty());
+    EXPECT_TRUE(state.groups.contains(first));
+}

@@ -19,6 +19,21 @@ TEST(TextTrimming, TrimsUnicodeWhitespaceAtBothEndsOnly) {
         EXPECT_EQ(trimmedWhitespaceAndNewlines(c.text), c.expected) << c.text;
 }
 
+TEST(TextTrimming, BoundedTextCutsBetweenCharacters) {
+    struct Case { std::string text; std::size_t bound; std::string expected; };
+    for (const auto& c : std::vector<Case>{
+             {"short", 8, "short"},
+             {"exactly8", 8, "exactly8"},
+             {"longer than eight", 8, "longer t"},
+             {"abc\u00E9", 4, "abc"},             // a two-byte character that would be split goes whole
+             {"ab\u20AC", 4, "ab"},
+             {"a\U0001F600b", 5, "a\U0001F600"},  // a four-byte one that fits stays
+             {"\xFF\xFE\xFD", 2, "\xFF\xFE"},      // bytes that are no UTF-8 are cut as they are
+         })
+        EXPECT_EQ(boundedText(c.text, c.bound), c.expected) << c.text;
+    EXPECT_EQ(boundedText(std::string(3 * maximumTitleBytes, 'x')).size(), maximumTitleBytes);
+}
+
 TEST(WindowTitlePolicy, DisplayTitle) {
     struct Case { std::string observed, bundle, expected; };
     for (const auto& c : std::vector<Case>{
