@@ -5,6 +5,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
@@ -12,14 +14,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "GroupRow.h"
 #include "PermissionView.h"
 #include "RenameGroupDialog.h"
 #include "SectionHeader.h"
 #include "Symbols.h"
 #include "UiText.h"
+#include "WindowList.h"
 #include "WindowListFilter.h"
-#include "WindowRow.h"
 #include "X11WindowHints.h"
 #include "app/WindowManager.h"
 
@@ -27,30 +28,22 @@ namespace corvane {
 
 namespace {
 
-// Rows that left the list go away once the click that removed them has been handled.
-void discard(QWidget* widget) {
-    widget->hide();
-    widget->setParent(nullptr);
-    widget->deleteLater();
-}
-
-// Rows keyed by what they show: a row that stays keeps its widget, and with it the keyboard focus;
-// all are laid out in list order.
-template <class Rows, class Item, class KeyOf, class Make, class Fill>
-void layOutRows(Rows& rows, QVBoxLayout* layout, const std::vector<Item>& items, KeyOf keyOf, Make make, Fill fill) {
-    Rows kept;
-    int position = 0;
-    for (const auto& item : items) {
-        auto key = keyOf(item);
-        auto found = rows.find(key);
-        auto* row = found != rows.end() ? found->second : make();
-        if (found != rows.end()) rows.erase(found);
-        fill(row, item);
-        layout->insertWidget(position++, row);
-        kept.emplace(std::move(key), row);
-    }
-    for (auto& entry : rows) discard(entry.second);
-    rows = std::move(kept);
+// Rows drawn on the card by a delegate; the model holds them, so no row is a widget.
+QListView* listView(QAbstractItemModel* model, QAbstractItemDelegate* delegate, int spacing) {
+    auto* view = new QListView;
+    view->setModel(model);
+    view->setItemDelegate(delegate);
+    view->setUniformItemSizes(true);
+    view->setSpacing(spacing);
+    view->setSelectionMode(QAbstractItemView::NoSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setFrameShape(QFrame::NoFrame);
+    view->setMouseTracking(true);
+    view->viewport()->setAttribute(Qt::WA_Hover);
+    view->viewport()->setAutoFillBackground(false);
+    return view;
 }
 
 // A stacked area as tall as the page it shows, not as its tallest page.
@@ -135,11 +128,16 @@ SettingsWindow::SettingsWindow(WindowManager& manager, QWidget* parent) : QWidge
     root->addWidget(split, 1);
     root->addWidget(status_, 0, Qt::AlignHCenter);
 
-    auto renderAll = [this] { render(); };
-    connect(&manager_, &WindowManager::windowsChanged, this, renderAll);
-    connect(&manager_, &WindowManager::selectedIDsChanged, this, renderAll);
-    connect(&manager_, &WindowManager::trustedChanged, this, renderAll);
-    connect(&manager_, &WindowManager::savedGroupsChanged, this, renderAll);
+    // The group list follows the groups only: a reload of the windows leaves it, however many
+    // saved groups it shows.
+    auto renderWindowsAndActions = [this] {
+        renderWindows();
+        renderActions();
+    };
+    connect(&manager_, &WindowManager::windowsChanged, this, renderWindowsAndActions);
+    connect(&manager_, &WindowManager::selectedIDsChanged, this, renderWindowsAndActions);
+    connect(&manager_, &WindowManager::trustedChanged, this, renderWindowsAndActions);
+    connect(&manager_, &WindowManager::savedGroupsChanged, this, [this] { render(); });
     connect(&manager_, &WindowManager::groupsChanged, this, [this] {
         endEditingIfGroupLeft();
         render();
@@ -212,17 +210,12 @@ QWidget* SettingsWindow::makeSelectionCard() {
     permission_ = new PermissionView(manager_);
     noWindows_ = new EmptyStateView(Symbols::applicationIcon(), qtext(L10n::text("No windows")),
                                     qtext(L10n::text("Open another app, then refresh.")));
-    auto* rows = new QWidget;
-    windowRows_ = new QVBoxLayout(rows);
-    windowRows_->setContentsMargins(0, 0, 0, 0);
-    windowRows_->setSpacing(2);
-    windowRows_->addStretch();
-    auto* listScroll = new QScrollArea;
-    listScroll->setWidget(rows);
-    listScroll->setWidgetResizable(true);
-    listScroll->setFixedHeight(280);
-    windowList_ = listScroll;
-    for (QWidget* page : {permission_, noWindows_, windowList_}) windowArea_->addWidget(page);
+    windowRows_ = new WindowListModel(this);
+    connect(windowRows_, &WindowListModel::toggleRequested, this, [this](const WindowRef& window) { windowRowClicked(window); });
+    windowList_ = listView(windowRows_, new WindowRowDelegate(this), 1);
+    windowList_->setObjectName(QStringLiteral("WindowList"));
+    windowList_->setFixedHeight(280);
+    for (QWidget* page : {permission_, noWindows_, static_cast<QWidget*>(windowList_)}) windowArea_->addWidget(page);
     layout->addWidget(windowArea_);
 
     auto* actions = new QHBoxLayout;
@@ -259,11 +252,17 @@ QWidget* SettingsWindow::makeGroupManagement() {
     noGroups_ = new EmptyStateView(Symbols::applicationIcon(), qtext(L10n::text("No window groups yet")),
                                    qtext(L10n::text("Select windows above, then click “Create tab group”.")));
     noGroups_->setMinimumHeight(220);
-    groupList_ = new QWidget;
-    groupRows_ = new QVBoxLayout(groupList_);
-    groupRows_->setContentsMargins(0, 0, 0, 0);
-    groupRows_->setSpacing(10);
-    groupRows_->addStretch();
+    groupRows_ = new GroupListModel(this);
+    groupRowDelegate_ = new GroupRowDelegate(this);
+    groupList_ = listView(groupRows_, groupRowDelegate_, 5);
+    groupList_->setObjectName(QStringLiteral("GroupList"));
+    groupList_->setContextMenuPolicy(Qt::CustomContextMenu);
+    // The model may reset under a click that removes its row: the action runs once the click is over.
+    connect(groupRowDelegate_, &GroupRowDelegate::triggered, this, [this](GroupRowDelegate::Action action, const QModelIndex& index) {
+        QMetaObject::invokeMethod(this, [this, action, group = groupRows_->group(index)] { groupAction(action, group); },
+                                  Qt::QueuedConnection);
+    });
+    connect(groupList_, &QListView::customContextMenuRequested, this, &SettingsWindow::showGroupMenu);
     groupArea_->addWidget(noGroups_);
     groupArea_->addWidget(groupList_);
     layout->addWidget(groupArea_);
@@ -280,20 +279,22 @@ void SettingsWindow::renderWindows() {
     const auto shown = filteredWindows(manager_.windows(), search_->text());
     showPage(windowArea_, !manager_.trusted() ? permission_ : shown.empty() ? noWindows_ : windowList_);
 
-    layOutRows(rowsByWindowID_, windowRows_, shown, [](const WindowRef& w) { return w->id; },
-               [this] {
-                   auto* row = new WindowRow;
-                   connect(row, &WindowRow::clicked, this, [this, row] { windowRowClicked(row->window()); });
-                   return row;
-               },
-               [this](WindowRow* row, const WindowRef& window) {
-                   const GroupRef group = manager_.group(*window);
-                   std::optional<QString> groupName;
-                   if (group) groupName = qtext(WindowManager::groupName(*group));
-                   // Grouped windows are locked, except the members of the group being edited.
-                   const bool locked = group && (!editingGroup_ || group->id != editingGroup_->id);
-                   row->setWindow(window, manager_.selectedIDs().contains(window->id), groupName, locked);
-               });
+    std::vector<WindowListModel::Row> rows;
+    rows.reserve(shown.size());
+    for (const auto& window : shown) {
+        const GroupRef group = manager_.group(*window);
+        std::optional<QString> groupName;
+        if (group) groupName = qtext(WindowManager::groupName(*group));
+        // Grouped windows are locked, except the members of the group being edited.
+        const bool locked = group && (!editingGroup_ || group->id != editingGroup_->id);
+        rows.push_back({window, manager_.selectedIDs().contains(window->id), std::move(groupName), locked});
+    }
+    // A row that stays keeps the keyboard focus, even when the list is laid out anew.
+    const QModelIndex current = windowList_->currentIndex();
+    const std::string currentID = current.isValid() ? windowRows_->window(current)->id : std::string();
+    windowRows_->setRows(std::move(rows));
+    if (!currentID.empty() && !windowList_->currentIndex().isValid())
+        if (const QModelIndex again = windowRows_->indexOf(currentID); again.isValid()) windowList_->setCurrentIndex(again);
 }
 
 void SettingsWindow::renderActions() {
@@ -315,19 +316,37 @@ void SettingsWindow::renderActions() {
 void SettingsWindow::renderGroups() {
     const auto groups = manager_.managementGroups();
     showPage(groupArea_, groups.empty() ? noGroups_ : groupList_);
+    groupRows_->setGroups(groups);
+    // As tall as its rows up to a few, then it scrolls.
+    constexpr int mostRowsShown = 6;
+    const int rows = std::min(int(groups.size()), mostRowsShown);
+    const int rowHeight = groups.empty() ? 0 : groupList_->sizeHintForRow(0);
+    groupList_->setFixedHeight(rows * (rowHeight + 2 * groupList_->spacing()) + 2 * groupList_->frameWidth());
+}
 
-    layOutRows(rowsByGroupID_, groupRows_, groups, [](const GroupRef& g) { return g->id; },
-               [this] {
-                   auto* row = new GroupRow;
-                   connect(row, &GroupRow::renameRequested, this, [this, row] { rename(row->group()); });
-                   connect(row, &GroupRow::editRequested, this, [this, row] { beginEditing(row->group()); });
-                   connect(row, &GroupRow::showRequested, this, [this, row] {
-                       manager_.activate(row->group()->id, row->group()->selectedID, false);
-                   });
-                   connect(row, &GroupRow::deleteRequested, this, [this, row] { remove(row->group()); });
-                   return row;
-               },
-               [](GroupRow* row, const GroupRef& group) { row->setGroup(group); });
+void SettingsWindow::groupAction(GroupRowDelegate::Action action, const GroupRef& group) {
+    switch (action) {
+    case GroupRowDelegate::Action::show: manager_.activate(group->id, group->selectedID, false); break;
+    case GroupRowDelegate::Action::rename: rename(group); break;
+    case GroupRowDelegate::Action::edit: beginEditing(group); break;
+    case GroupRowDelegate::Action::remove: remove(group); break;
+    }
+}
+
+// The row's buttons as a menu, for the keyboard (the menu key) and for assistive technology.
+void SettingsWindow::showGroupMenu(const QPoint& position) {
+    QModelIndex index = groupList_->indexAt(position);
+    if (!index.isValid()) index = groupList_->currentIndex();
+    if (!index.isValid()) return;
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const GroupRef group = groupRows_->group(index);
+    for (const auto& button : GroupRowDelegate::buttons(groupList_->visualRect(index), groupList_)) {
+        QAction* item = menu->addAction(button.label, this, [this, action = button.action, group] { groupAction(action, group); });
+        item->setEnabled(GroupRowDelegate::isAvailable(button.action, index));
+    }
+    const QPoint at = groupList_->indexAt(position).isValid() ? position : groupList_->visualRect(index).center();
+    menu->popup(groupList_->viewport()->mapToGlobal(at));
 }
 
 void SettingsWindow::windowRowClicked(const WindowRef& window) {

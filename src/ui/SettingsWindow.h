@@ -4,24 +4,22 @@
 // state changed; every action is one manager operation. Its own state is only the search text,
 // the group being edited with the ticks from before, and the open rename dialog.
 #include <QWidget>
-#include <map>
 #include <set>
 #include <string>
-#include <unordered_map>
 
+#include "GroupList.h"
 #include "app/WindowCorvane.h"
 
 class QLabel;
 class QLineEdit;
+class QListView;
 class QPushButton;
 class QStackedWidget;
-class QVBoxLayout;
 
 namespace corvane {
 
-class GroupRow;
+class WindowListModel;
 class WindowManager;
-class WindowRow;
 
 class SettingsWindow : public QWidget {
     Q_OBJECT
@@ -44,6 +42,8 @@ private:
     void renderGroups();
 
     void windowRowClicked(const WindowRef& window);
+    void groupAction(GroupRowDelegate::Action action, const GroupRef& group);
+    void showGroupMenu(const QPoint& position);
     void beginEditing(const GroupRef& group);
     void finishEditing();
     void endEditingIfGroupLeft();
@@ -58,9 +58,8 @@ private:
     QStackedWidget* windowArea_ = nullptr;
     QWidget* permission_ = nullptr;
     QWidget* noWindows_ = nullptr;
-    QWidget* windowList_ = nullptr;
-    QVBoxLayout* windowRows_ = nullptr;
-    std::unordered_map<std::string, WindowRow*> rowsByWindowID_;
+    QListView* windowList_ = nullptr;
+    WindowListModel* windowRows_ = nullptr;
 
     QLabel* editingTitle_ = nullptr;
     QPushButton* create_ = nullptr;
@@ -70,9 +69,9 @@ private:
 
     QStackedWidget* groupArea_ = nullptr;
     QWidget* noGroups_ = nullptr;
-    QWidget* groupList_ = nullptr;
-    QVBoxLayout* groupRows_ = nullptr;
-    std::map<Uuid, GroupRow*> rowsByGroupID_;
+    QListView* groupList_ = nullptr;
+    GroupListModel* groupRows_ = nullptr;
+    GroupRowDelegate* groupRowDelegate_ = nullptr;
 
     QLabel* status_ = nullptr;
 };

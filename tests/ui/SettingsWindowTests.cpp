@@ -4,11 +4,12 @@
 
 #include <QDir>
 #include <QFile>
-#include <QLabel>
-#include <QLayout>
+#include <QSignalSpy>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "UiTestSupport.h"
 #include "app/WindowManager.h"
@@ -17,11 +18,11 @@
 #include "core/L10n.h"
 #include "sim/SimulatedDesktop.h"
 #include "sim/VirtualScheduler.h"
-#include "ui/GroupRow.h"
+#include "ui/GroupList.h"
 #include "ui/RenameGroupDialog.h"
 #include "ui/SettingsWindow.h"
+#include "ui/WindowList.h"
 #include "ui/WindowListFilter.h"
-#include "ui/WindowRow.h"
 
 using namespace corvane;
 using namespace corvane::testing;
@@ -45,15 +46,46 @@ protected:
         return desktop.openWindow({.pid = pid, .title = title});
     }
     void createGroupOf(const QString& first, const QString& second) {
-        row(first)->click();
-        row(second)->click();
+        click(first);
+        click(second);
         button("Create tab group (2)")->click();
         settle();
     }
     bool isEditing() const { return button(QString("Cancel")) != nullptr && button("Cancel")->isVisible(); }
-    WindowRow* row(const QString& title) const { return named<WindowRow>(*window, title); }
+    QListView* windowList() const { return window->findChild<QListView*>("WindowList"); }
+    QListView* groupList() const { return window->findChild<QListView*>("GroupList"); }
+    // The one row of `list` with this accessible name, while the list is shown.
+    static QModelIndex rowNamed(const QListView& list, const QString& name) {
+        if (!list.isVisible() || list.model()->rowCount() == 0) return {};
+        const auto found = list.model()->match(list.model()->index(0, 0), Qt::AccessibleTextRole, name, 2, Qt::MatchExactly);
+        return found.size() == 1 ? found.front() : QModelIndex();
+    }
+    QModelIndex row(const QString& title) const { return rowNamed(*windowList(), title); }
+    QModelIndex groupRow(const QString& name) const { return rowNamed(*groupList(), name); }
+    static void clickAt(QListView& list, const QModelIndex& index, std::optional<QPoint> point = std::nullopt) {
+        list.scrollTo(index);
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, point.value_or(list.visualRect(index).center()));
+    }
+    void click(const QString& title) const {
+        const auto index = row(title);
+        ASSERT_TRUE(index.isValid()) << title.toStdString();
+        clickAt(*windowList(), index);
+    }
+    // Clicks the button a group's row draws with this accessible name; its action runs once the click is over.
+    void clickGroupButton(const QString& group, const QString& label) const {
+        const auto index = groupRow(group);
+        ASSERT_TRUE(index.isValid()) << group.toStdString();
+        groupList()->scrollTo(index);
+        const auto buttons = GroupRowDelegate::buttons(groupList()->visualRect(index), groupList());
+        const auto found = std::find_if(buttons.begin(), buttons.end(), [&](const auto& b) { return b.label == label; });
+        ASSERT_NE(found, buttons.end()) << label.toStdString();
+        clickAt(*groupList(), index, found->rect.center());
+        QCoreApplication::processEvents();
+    }
+    static bool isChecked(const QModelIndex& index) { return index.data(Qt::CheckStateRole).toInt() == Qt::Checked; }
+    static bool isEnabled(const QModelIndex& index) { return index.flags().testFlag(Qt::ItemIsEnabled); }
+    static QString description(const QModelIndex& index) { return index.data(Qt::AccessibleDescriptionRole).toString(); }
     QPushButton* button(const QString& label) const { return named<QPushButton>(*window, label); }
-    GroupRow* groupRow(const QString& name) const { return named<GroupRow>(*window, name); }
     void settle() { clock.advance(Seconds(0.5)); }
 
     VirtualScheduler clock;
@@ -71,11 +103,11 @@ TEST_F(SettingsWindowTest, TickingTwoWindowsAndCreatingListsTheGroupAndLocksItsW
     ASSERT_NE(named(*window, "No window groups yet"), nullptr);
     ASSERT_NE(button("Create tab group (0)"), nullptr);
 
-    row("Groceries")->click();
+    click("Groceries");
     ASSERT_NE(button("Create tab group (1)"), nullptr);
     EXPECT_FALSE(button("Create tab group (1)")->isEnabled()) << "one window is not a group";
-    EXPECT_TRUE(row("Groceries")->isChecked());
-    row("shell")->click();
+    EXPECT_TRUE(isChecked(row("Groceries")));
+    click("shell");
     ASSERT_NE(button("Create tab group (2)"), nullptr);
     ASSERT_TRUE(button("Create tab group (2)")->isEnabled());
 
@@ -83,20 +115,21 @@ TEST_F(SettingsWindowTest, TickingTwoWindowsAndCreatingListsTheGroupAndLocksItsW
     settle();
     ASSERT_EQ(manager->groups().size(), 1u);
     const QString name = "Notes + Terminal";
-    ASSERT_NE(groupRow(name), nullptr);
-    EXPECT_EQ(groupRow(name)->accessibleDescription(), "2 windows");
+    ASSERT_TRUE(groupRow(name).isValid());
+    EXPECT_EQ(description(groupRow(name)), "2 windows");
     EXPECT_NE(button("Create tab group (0)"), nullptr) << "creating clears the ticks";
     for (const char* title : {"Groceries", "shell"}) {
-        EXPECT_FALSE(row(title)->isEnabled()) << title << " is locked while nothing is edited";
-        EXPECT_EQ(row(title)->accessibleDescription(), "In " + name);
+        EXPECT_FALSE(isEnabled(row(title))) << title << " is locked while nothing is edited";
+        EXPECT_EQ(description(row(title)), "In " + name);
     }
+    click("Groceries");
+    EXPECT_FALSE(isChecked(row("Groceries"))) << "a locked row takes no clicks";
+    EXPECT_NE(button("Create tab group (0)"), nullptr);
 
-    auto* trash = named<QAbstractButton>(*groupRow(name), "Delete group");
-    ASSERT_NE(trash, nullptr);
-    trash->click();
+    clickGroupButton(name, "Delete group");
     EXPECT_TRUE(manager->groups().empty());
     EXPECT_NE(named(*window, "No window groups yet"), nullptr);
-    EXPECT_TRUE(row("shell")->isEnabled());
+    EXPECT_TRUE(isEnabled(row("shell")));
 }
 
 TEST_F(SettingsWindowTest, RenamingToSpacesClearsTheCustomName) {
@@ -106,8 +139,8 @@ TEST_F(SettingsWindowTest, RenamingToSpacesClearsTheCustomName) {
     createGroupOf("Groceries", "shell");
 
     auto renameTo = [&](const QString& current, const QString& text) {
-        ASSERT_NE(groupRow(current), nullptr) << current.toStdString();
-        named<QPushButton>(*groupRow(current), "Rename group")->click();
+        ASSERT_TRUE(groupRow(current).isValid()) << current.toStdString();
+        clickGroupButton(current, "Rename group");
         auto* dialog = window->findChild<RenameGroupDialog*>();
         ASSERT_NE(dialog, nullptr);
         named<QLineEdit>(*dialog, "Group name")->setText(text);
@@ -116,11 +149,11 @@ TEST_F(SettingsWindowTest, RenamingToSpacesClearsTheCustomName) {
     };
     renameTo("Notes + Terminal", "Work");
     EXPECT_EQ(manager->groups().front()->customName, "Work");
-    ASSERT_NE(groupRow("Work"), nullptr);
+    ASSERT_TRUE(groupRow("Work").isValid());
 
     renameTo("Work", "   ");
     EXPECT_EQ(manager->groups().front()->customName, std::nullopt);
-    EXPECT_NE(groupRow("Notes + Terminal"), nullptr) << "named after its applications again";
+    EXPECT_TRUE(groupRow("Notes + Terminal").isValid()) << "named after its applications again";
 }
 
 TEST_F(SettingsWindowTest, EditingTicksTheMembersSavesTheNewOnesAndRestoresTheEarlierTicks) {
@@ -130,17 +163,17 @@ TEST_F(SettingsWindowTest, EditingTicksTheMembersSavesTheNewOnesAndRestoresTheEa
     openWindow("Browser", "news");
     open();
     createGroupOf("Groceries", "shell");
-    row("inbox")->click();
-    row("news")->click();
+    click("inbox");
+    click("news");
 
-    named<QPushButton>(*groupRow("Notes + Terminal"), "Edit")->click();
+    clickGroupButton("Notes + Terminal", "Edit");
     ASSERT_TRUE(isEditing());
     ASSERT_NE(button("Save group (2)"), nullptr);
-    EXPECT_TRUE(row("Groceries")->isChecked());
-    EXPECT_TRUE(row("Groceries")->isEnabled()) << "members of the edited group can be unticked";
-    EXPECT_FALSE(row("inbox")->isChecked()) << "the user's own ticks wait until editing ends";
+    EXPECT_TRUE(isChecked(row("Groceries")));
+    EXPECT_TRUE(isEnabled(row("Groceries"))) << "members of the edited group can be unticked";
+    EXPECT_FALSE(isChecked(row("inbox"))) << "the user's own ticks wait until editing ends";
 
-    row("inbox")->click();
+    click("inbox");
     ASSERT_NE(button("Save group (3)"), nullptr);
     button("Save group (3)")->click();
     settle();
@@ -157,29 +190,29 @@ TEST_F(SettingsWindowTest, EditingEndsOnCancelAndWhenTheGroupGoes) {
     openWindow("Browser", "news");
     open();
     createGroupOf("Groceries", "shell");
-    row("inbox")->click();
-    row("news")->click();
+    click("inbox");
+    click("news");
 
-    named<QPushButton>(*groupRow("Notes + Terminal"), "Edit")->click();
+    clickGroupButton("Notes + Terminal", "Edit");
     desktop.userClose(mail);
     settle();
     button("Cancel")->click();
     EXPECT_FALSE(isEditing());
     EXPECT_NE(button("Create tab group (1)"), nullptr) << "restored ticks leave out the window that closed";
-    EXPECT_TRUE(row("news")->isChecked());
+    EXPECT_TRUE(isChecked(row("news")));
 
-    named<QPushButton>(*groupRow("Notes + Terminal"), "Edit")->click();
+    clickGroupButton("Notes + Terminal", "Edit");
     ASSERT_TRUE(isEditing());
-    named<QAbstractButton>(*groupRow("Notes + Terminal"), "Delete group")->click();
+    clickGroupButton("Notes + Terminal", "Delete group");
     EXPECT_FALSE(isEditing()) << "the edited group left the live groups";
-    EXPECT_TRUE(row("news")->isChecked());
+    EXPECT_TRUE(isChecked(row("news")));
 }
 
 TEST_F(SettingsWindowTest, WithoutAWindowManagerThePermissionViewAsksAgain) {
     openWindow("Notes", "Groceries");
     desktop.setTrusted(false, false);
     open();
-    EXPECT_EQ(row("Groceries"), nullptr);
+    EXPECT_FALSE(row("Groceries").isValid());
     auto* check = button(QString::fromStdString(L10n::text("Open Accessibility Settings")));
     ASSERT_NE(check, nullptr);
     ASSERT_TRUE(check->isVisible());
@@ -188,7 +221,7 @@ TEST_F(SettingsWindowTest, WithoutAWindowManagerThePermissionViewAsksAgain) {
     check->click();
     EXPECT_TRUE(manager->trusted());
     EXPECT_FALSE(check->isVisible());
-    EXPECT_NE(row("Groceries"), nullptr);
+    EXPECT_TRUE(row("Groceries").isValid());
 }
 
 TEST_F(SettingsWindowTest, SavedGroupWaitingForItsWindowsCanBeRenamedAndDeleted) {
@@ -205,21 +238,24 @@ TEST_F(SettingsWindowTest, SavedGroupWaitingForItsWindowsCanBeRenamedAndDeleted)
     ASSERT_TRUE(GroupPersistence::save({saved}, *groupsFile(folders)));
     open();
 
-    auto* placeholder = groupRow("Notes");
-    ASSERT_NE(placeholder, nullptr);
-    EXPECT_EQ(placeholder->accessibleDescription(), "Waiting for windows to reopen");
-    EXPECT_FALSE(named<QPushButton>(*placeholder, "Edit")->isEnabled()) << "no windows to edit yet";
+    const auto placeholder = groupRow("Notes");
+    ASSERT_TRUE(placeholder.isValid());
+    EXPECT_EQ(description(placeholder), "Waiting for windows to reopen");
+    EXPECT_FALSE(GroupRowDelegate::isAvailable(GroupRowDelegate::Action::edit, placeholder)) << "no windows to edit yet";
+    EXPECT_FALSE(GroupRowDelegate::isAvailable(GroupRowDelegate::Action::show, placeholder)) << "no windows to show yet";
+    clickGroupButton("Notes", "Edit");
+    EXPECT_FALSE(isEditing());
 
-    named<QPushButton>(*placeholder, "Rename group")->click();
+    clickGroupButton("Notes", "Rename group");
     auto* dialog = window->findChild<RenameGroupDialog*>();
     ASSERT_NE(dialog, nullptr);
     named<QLineEdit>(*dialog, "Group name")->setText("Shopping");
     named<QPushButton>(*dialog, "Save")->click();
     ASSERT_EQ(manager->savedGroups().size(), 1u);
     EXPECT_EQ(manager->savedGroups().front().customName, "Shopping");
-    ASSERT_NE(groupRow("Shopping"), nullptr);
+    ASSERT_TRUE(groupRow("Shopping").isValid());
 
-    named<QAbstractButton>(*groupRow("Shopping"), "Delete group")->click();
+    clickGroupButton("Shopping", "Delete group");
     EXPECT_TRUE(manager->savedGroups().empty()) << "a placeholder's trash deletes its saved record";
     EXPECT_NE(named(*window, "No window groups yet"), nullptr);
 }
@@ -258,11 +294,33 @@ TEST_F(SettingsWindowTest, SearchFieldShowsOnlyMatchingRows) {
     openWindow("Terminal", "shell");
     open();
     named<QLineEdit>(*window, "Search windows")->setText("notes groc");
-    EXPECT_NE(row("Groceries"), nullptr);
-    EXPECT_EQ(row("shell"), nullptr);
+    EXPECT_TRUE(row("Groceries").isValid());
+    EXPECT_FALSE(row("shell").isValid());
     named<QLineEdit>(*window, "Search windows")->setText("nothing like it");
     EXPECT_NE(named(*window, "No windows"), nullptr);
     EXPECT_TRUE(named(*window, "No windows")->isVisible());
+}
+
+TEST_F(SettingsWindowTest, ATitleChangeUpdatesItsRowInPlaceAndSpaceUnticksTheFocusedRow) {
+    openWindow("Browser", "news");
+    auto notes = openWindow("Notes", "Groceries");
+    openWindow("Terminal", "shell");
+    open();
+    click("news");
+    windowList()->setFocus();
+    QSignalSpy relisted(windowList()->model(), &QAbstractItemModel::modelReset);
+    desktop.userSetTitle(notes, "Shopping");
+    manager->refresh();
+    settle();
+    EXPECT_FALSE(row("Groceries").isValid());
+    EXPECT_TRUE(row("Shopping").isValid());
+    EXPECT_EQ(relisted.count(), 0) << "the row changed where it is";
+    EXPECT_TRUE(isChecked(row("news")));
+    EXPECT_EQ(windowList()->currentIndex(), row("news")) << "the focused row stays focused";
+
+    QTest::keyClick(windowList(), Qt::Key_Space);
+    EXPECT_FALSE(isChecked(row("news")));
+    EXPECT_NE(button("Create tab group (0)"), nullptr);
 }
 
 TEST_F(SettingsWindowTest, RowsShowTheThemeIconElseTheWindowsOwnPixelsElseAGenericOne) {
@@ -314,15 +372,14 @@ TEST_F(SettingsWindowTest, RowsShowTheThemeIconElseTheWindowsOwnPixelsElseAGener
     QIcon::setThemeName("velmora-test");
     open();
     for (const auto& c : cases) {
-        WindowRow* shown = row(QString::fromStdString(c.title));
-        ASSERT_NE(shown, nullptr) << c.title;
-        auto* icon = qobject_cast<QLabel*>(shown->layout()->itemAt(0)->widget());  // the row starts with it
-        ASSERT_NE(icon, nullptr);
-        const QImage picture = icon->pixmap().toImage();
-        ASSERT_FALSE(picture.isNull()) << c.title;
-        if (c.shown) {
-            EXPECT_EQ(picture.pixelColor(picture.rect().center()), *c.shown) << c.title;
-        }
+        const auto shown = row(QString::fromStdString(c.title));
+        ASSERT_TRUE(shown.isValid()) << c.title;
+        EXPECT_FALSE(shown.data(Qt::DecorationRole).value<QIcon>().isNull()) << c.title;
+        if (!c.shown) continue;
+        windowList()->scrollTo(shown);
+        const QImage drawn = windowList()->viewport()->grab().toImage();
+        const QPoint middle = WindowRowDelegate::iconRect(windowList()->visualRect(shown)).center();
+        EXPECT_EQ(drawn.pixelColor(middle * drawn.devicePixelRatio()), *c.shown) << c.title;
     }
     QIcon::setThemeSearchPaths(searchPaths);
     QIcon::setThemeName(themeName);
