@@ -21,6 +21,10 @@ constexpr int margin = 10;
 constexpr int spacing = 10;
 constexpr int symbolSize = 22;
 constexpr int lineGap = 2;
+constexpr int rowGap = 10;
+
+// Each item ends in the gap to the next row.
+QRect drawnRow(const QRect& item) { return item.adjusted(0, 0, 0, -rowGap); }
 
 QFont nameFont(QFont font) {
     font.setWeight(QFont::Medium);
@@ -99,7 +103,8 @@ Qt::ItemFlags GroupListModel::flags(const QModelIndex& index) const {
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemNeverHasChildren : Qt::NoItemFlags;
 }
 
-std::vector<GroupRowDelegate::Button> GroupRowDelegate::buttons(const QRect& row, const QWidget* view) {
+std::vector<GroupRowDelegate::Button> GroupRowDelegate::buttons(const QRect& item, const QWidget* view) {
+    const QRect row = drawnRow(item);
     std::vector<Button> out{{Action::show, qtext(L10n::text("Show")), {}},
                             {Action::rename, qtext(L10n::text("Rename group")), {}},
                             {Action::edit, qtext(L10n::text("Edit")), {}},
@@ -120,25 +125,26 @@ bool GroupRowDelegate::isAvailable(Action action, const QModelIndex& index) {
 QSize GroupRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
     const int text = QFontMetrics(nameFont(option.font)).height() + lineGap + QFontMetrics(captionFont(option.font)).height();
     const int button = option.widget ? buttonSize(Action::show, qtext(L10n::text("Show")), option.widget).height() : 0;
-    return {2 * margin + symbolSize, 2 * margin + std::max({symbolSize, text, button})};
+    return {2 * margin + symbolSize, 2 * margin + std::max({symbolSize, text, button}) + rowGap};
 }
 
 void GroupRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const QWidget* view = option.widget;
     const QPalette& palette = option.palette;
+    const QRect row = drawnRow(option.rect);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     const bool focused = (option.state & QStyle::State_HasFocus) && (option.state & QStyle::State_Active);
     painter->setPen(focused ? QPen(palette.color(QPalette::Highlight), 1.5) : Qt::NoPen);
     painter->setBrush(palette.color(QPalette::AlternateBase));
-    painter->drawRoundedRect(QRectF(option.rect).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    painter->drawRoundedRect(QRectF(row).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
 
-    const QRect symbol(option.rect.left() + margin, option.rect.center().y() - symbolSize / 2 + 1, symbolSize, symbolSize);
+    const QRect symbol(row.left() + margin, row.center().y() - symbolSize / 2 + 1, symbolSize, symbolSize);
     Symbols::applicationIcon().paint(painter, symbol);
 
     const auto shownButtons = buttons(option.rect, view);
-    const QRect text(symbol.right() + 1 + spacing, option.rect.top() + margin,
-                     shownButtons.front().rect.left() - spacing - symbol.right() - 1 - spacing, option.rect.height() - 2 * margin);
+    const QRect text(symbol.right() + 1 + spacing, row.top() + margin,
+                     shownButtons.front().rect.left() - spacing - symbol.right() - 1 - spacing, row.height() - 2 * margin);
     const QFont name = nameFont(option.font), caption = captionFont(option.font);
     const QFontMetrics nameMetrics(name), captionMetrics(caption);
     const int block = nameMetrics.height() + lineGap + captionMetrics.height();
@@ -164,6 +170,7 @@ void GroupRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
             trash.initFrom(view);
             trash.rect = button.rect;
             trash.state = state;
+            if (!available) trash.palette.setCurrentColorGroup(QPalette::Disabled);
             trash.icon = Symbols::trash();
             const int icon = trashIconSize(view);
             trash.iconSize = QSize(icon, icon);
@@ -176,6 +183,7 @@ void GroupRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
             push.initFrom(view);
             push.rect = button.rect;
             push.state = state;
+            if (!available) push.palette.setCurrentColorGroup(QPalette::Disabled);
             push.text = button.label;
             view->style()->drawControl(QStyle::CE_PushButton, &push, painter, view);
         }

@@ -56,8 +56,8 @@ public:
 
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    // The row's buttons, left to right, in a row drawn at `row` on `view`.
-    static std::vector<Button> buttons(const QRect& row, const QWidget* view);
+    // The row's buttons, left to right, for the item at `item` on `view`.
+    static std::vector<Button> buttons(const QRect& item, const QWidget* view);
     // Show and Edit need windows; a saved group waiting for its windows can only be renamed or deleted.
     static bool isAvailable(Action action, const QModelIndex& index);
 

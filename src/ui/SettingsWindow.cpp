@@ -39,7 +39,6 @@ QListView* listView(QAbstractItemModel* model, QAbstractItemDelegate* delegate, 
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view->setFrameShape(QFrame::NoFrame);
     view->setMouseTracking(true);
     view->viewport()->setAttribute(Qt::WA_Hover);
     view->viewport()->setAutoFillBackground(false);
@@ -254,7 +253,8 @@ QWidget* SettingsWindow::makeGroupManagement() {
     noGroups_->setMinimumHeight(220);
     groupRows_ = new GroupListModel(this);
     groupRowDelegate_ = new GroupRowDelegate(this);
-    groupList_ = listView(groupRows_, groupRowDelegate_, 5);
+    groupList_ = listView(groupRows_, groupRowDelegate_, 0);
+    groupList_->setFrameShape(QFrame::NoFrame);
     groupList_->setObjectName(QStringLiteral("GroupList"));
     groupList_->setContextMenuPolicy(Qt::CustomContextMenu);
     // The model may reset under a click that removes its row: the action runs once the click is over.
@@ -321,7 +321,7 @@ void SettingsWindow::renderGroups() {
     constexpr int mostRowsShown = 6;
     const int rows = std::min(int(groups.size()), mostRowsShown);
     const int rowHeight = groups.empty() ? 0 : groupList_->sizeHintForRow(0);
-    groupList_->setFixedHeight(rows * (rowHeight + 2 * groupList_->spacing()) + 2 * groupList_->frameWidth());
+    groupList_->setFixedHeight(rows * rowHeight);
 }
 
 void SettingsWindow::groupAction(GroupRowDelegate::Action action, const GroupRef& group) {

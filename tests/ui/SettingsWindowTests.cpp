@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -258,6 +259,33 @@ TEST_F(SettingsWindowTest, SavedGroupWaitingForItsWindowsCanBeRenamedAndDeleted)
     clickGroupButton("Shopping", "Delete group");
     EXPECT_TRUE(manager->savedGroups().empty()) << "a placeholder's trash deletes its saved record";
     EXPECT_NE(named(*window, "No window groups yet"), nullptr);
+}
+
+TEST_F(SettingsWindowTest, AGroupRowsButtonsAreInItsMenuAndF2Renames) {
+    openWindow("Notes", "Groceries");
+    openWindow("Terminal", "shell");
+    openWindow("Mail", "inbox");
+    open();
+    createGroupOf("Groceries", "shell");
+    const auto group = groupRow("Notes + Terminal");
+    ASSERT_TRUE(group.isValid());
+
+    emit groupList()->customContextMenuRequested(groupList()->visualRect(group).center());
+    auto* menu = window->findChild<QMenu*>();
+    ASSERT_NE(menu, nullptr);
+    QStringList labels;
+    for (auto* action : menu->actions()) labels << action->text();
+    EXPECT_EQ(labels, (QStringList{"Show", "Rename group", "Edit", "Delete group"}));
+    for (auto* action : menu->actions()) EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
+    menu->actions()[2]->trigger();
+    EXPECT_TRUE(isEditing());
+    menu->close();
+
+    groupList()->setFocus();
+    groupList()->setCurrentIndex(group);
+    QTest::keyClick(groupList(), Qt::Key_F2);
+    QCoreApplication::processEvents();
+    EXPECT_NE(window->findChild<RenameGroupDialog*>(), nullptr);
 }
 
 TEST(WindowListFilter, MatchesApplicationNameSpaceTitleIgnoringCase) {
