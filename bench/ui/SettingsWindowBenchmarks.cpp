@@ -1,15 +1,18 @@
-// The settings window over 2,000 windows on the simulated desktop, drawn offscreen: the time from
-// the manager's list to the painted rows, and the memory the listing adds (heap in use and
-// resident size).
+// The settings window over 2,000 windows, or 2,000 saved groups, on the simulated desktop, drawn
+// offscreen: the time from the manager's lists to the painted rows, and the memory the listing
+// adds (heap in use and resident size).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <fstream>
 
 #include "app/WindowManager.h"
+#include "app/persistence/ApplicationFolders.h"
+#include "app/persistence/GroupPersistence.h"
 #include "core/L10n.h"
 #include "sim/SimulatedDesktop.h"
 #include "sim/VirtualScheduler.h"
@@ -32,10 +35,24 @@ struct Desktop {
     VirtualScheduler clock;
     MemorySettingsStore settings;
     SimulatedDesktop desktop{clock};
+    QTemporaryDir data;
     std::unique_ptr<WindowManager> manager;
 
-    explicit Desktop(int windows) {
+    // `savedGroups` wait for windows of an application that is not running.
+    explicit Desktop(int windows, int savedGroups = 0) {
         L10n::setLanguage("en");
+        AppFolders folders;
+        folders.data = data.path().toStdString();
+        std::vector<SavedCorvane> saved{std::size_t(savedGroups)};
+        for (int g = 0; g < savedGroups; ++g) {
+            saved[std::size_t(g)].id = Uuid::random();
+            saved[std::size_t(g)].name = "Saved group " + std::to_string(g);
+            const SavedWindowMember member{std::uint32_t(1000 + g), "org.example.gone", "Gone", "Document " + std::to_string(g)};
+            saved[std::size_t(g)].members = {member, member};
+            saved[std::size_t(g)].width = 800;
+            saved[std::size_t(g)].height = 600;
+        }
+        if (!GroupPersistence::save(saved, *groupsFile(folders))) std::abort();
         for (int a = 0, opened = 0; opened < windows; ++a) {
             auto pid = desktop.addApplication(
                 {.bundleIdentifier = "org.example.app" + std::to_string(a), .name = "Application " + std::to_string(a)});
@@ -43,7 +60,7 @@ struct Desktop {
                 desktop.openWindow({.pid = pid, .title = "Document " + std::to_string(opened) + " — a window title of usual length",
                                     .focus = false});
         }
-        manager = std::make_unique<WindowManager>(desktop.platform(settings));
+        manager = std::make_unique<WindowManager>(desktop.platform(settings, folders));
         clock.runPending();
     }
 };
@@ -83,9 +100,9 @@ void ListingWindows(benchmark::State& state) {
 }
 BENCHMARK(ListingWindows)->Arg(2000)->Unit(benchmark::kMillisecond);
 
-// Opening the window from nothing: building it, listing every window and painting it.
+// Opening the window from nothing: building it, listing every window and group and painting it.
 void OpeningSettingsWindow(benchmark::State& state) {
-    Desktop d(int(state.range(0)));
+    Desktop d(int(state.range(0)), int(state.range(1)));
     for (auto _ : state) {
         const double heapBefore = heapMegabytes(), residentBefore = residentMegabytes();
         auto window = std::make_unique<SettingsWindow>(*d.manager);
@@ -99,7 +116,12 @@ void OpeningSettingsWindow(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(OpeningSettingsWindow)->Arg(0)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpeningSettingsWindow)
+    ->ArgNames({"windows", "savedGroups"})
+    ->Args({0, 0})
+    ->Args({2000, 0})
+    ->Args({0, 2000})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
