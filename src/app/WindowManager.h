@@ -212,6 +212,9 @@ private:
     void addGroup(const GroupRef& group, const std::string& event);
     static SavedCorvane savedRecord(const WindowCorvane& group);
     SavedCorvane snapshotIncludingPending(const WindowCorvane& group) const;
+    SavedCorvane* savedGroup(const Uuid& id);
+    const SavedCorvane* savedGroup(const Uuid& id) const;
+    void indexSavedGroups();
     void saveGroupsFile();
     void loadWindowOrderSettings();
     void writeSettings(const SettingWrites& writes);
@@ -295,6 +298,8 @@ private:
     std::map<SavedFile, std::string> saveFailures_;
     std::vector<GroupRef> groups_;
     std::vector<SavedCorvane> savedGroups_;
+    // Where each saved group's record is in savedGroups_, which only grows at its end or loses records.
+    std::unordered_map<Uuid, std::size_t> savedPositions_;
     GroupRestorationState<SavedWindowMember> restorationState_;
     bool isRestoringGroups_ = false;
     std::optional<Uuid> lastActiveGroupID_;

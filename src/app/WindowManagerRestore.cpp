@@ -4,6 +4,7 @@
 // A pass looks windows up by application and waiting groups up by the applications of the free
 // windows, so its cost follows the windows and the members waiting for them, not the saved groups.
 #include <algorithm>
+#include <map>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -29,13 +30,13 @@ void WindowManager::restoreSavedGroupsIfPossible() {
         if (!grouped.contains(w->id)) freeByApplication[w->bundleIdentifier].push_back(w);
     // Only groups waiting for an application that has a free window can take one back.
     std::unordered_map<std::string, std::vector<SavedWindowMember>> waitingByApplication;
-    std::unordered_set<Uuid> candidates;
+    std::map<std::size_t, Uuid> candidates;  // by position in savedGroups_
     for (const auto& [application, free] : freeByApplication) {
         const auto* waitingGroups = restorationState_.groupsWaitingFor(application);
         if (!waitingGroups) continue;
         auto& waiting = waitingByApplication[application];
         for (const auto& [id, count] : *waitingGroups) {
-            candidates.insert(id);
+            if (auto position = savedPositions_.find(id); position != savedPositions_.end()) candidates.emplace(position->second, id);
             for (const auto& m : restorationState_.members(id))
                 if (m.bundleIdentifier == application) waiting.push_back(m);
         }
@@ -43,9 +44,10 @@ void WindowManager::restoreSavedGroupsIfPossible() {
 
     int restored = 0;
     // In saved order, so the group saved first has the first pick of look-alike windows.
-    for (std::size_t index = 0; !candidates.empty() && index < savedGroups_.size(); ++index) {
-        if (!candidates.contains(savedGroups_[index].id)) continue;
-        const SavedCorvane saved = savedGroups_[index];  // the record is replaced below
+    for (const auto& [position, id] : candidates) {
+        const auto* record = savedGroup(id);
+        if (!record) continue;
+        const SavedCorvane saved = *record;  // the record is replaced below
         const auto pending = restorationState_.members(saved.id);  // restoring changes the list
         if (pending.empty()) continue;
         const auto live = liveGroup(saved.id);
@@ -123,9 +125,7 @@ void WindowManager::restoreSavedGroupsIfPossible() {
             showTabStrip(group);
             activate(group->id, front->id, true);
         }
-        if (auto record = std::find_if(savedGroups_.begin(), savedGroups_.end(), [&](const SavedCorvane& s) { return s.id == saved.id; });
-            record != savedGroups_.end())
-            *record = snapshotIncludingPending(*group);
+        if (auto* record = savedGroup(saved.id)) *record = snapshotIncludingPending(*group);
         emit savedGroupsChanged();
         ++restored;
     }

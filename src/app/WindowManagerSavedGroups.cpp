@@ -13,15 +13,25 @@ namespace corvane {
 namespace {
 constexpr Seconds titlePersistenceDelay{0.75};
 
-template <class Records>
-auto findSaved(Records& records, const Uuid& id) {
-    return std::find_if(records.begin(), records.end(), [&](const SavedCorvane& s) { return s.id == id; });
-}
-
 SavedWindowMember savedMember(const AccessibilityWindow& w) {
     return SavedWindowMember{w.windowNumber, w.bundleIdentifier, w.appName, w.title};
 }
 }  // namespace
+
+SavedCorvane* WindowManager::savedGroup(const Uuid& id) {
+    auto found = savedPositions_.find(id);
+    return found == savedPositions_.end() ? nullptr : &savedGroups_[found->second];
+}
+
+const SavedCorvane* WindowManager::savedGroup(const Uuid& id) const {
+    auto found = savedPositions_.find(id);
+    return found == savedPositions_.end() ? nullptr : &savedGroups_[found->second];
+}
+
+void WindowManager::indexSavedGroups() {
+    savedPositions_.clear();
+    for (std::size_t i = 0; i < savedGroups_.size(); ++i) savedPositions_[savedGroups_[i].id] = i;
+}
 
 SavedCorvane WindowManager::savedRecord(const WindowCorvane& group) {
     SavedCorvane record;
@@ -48,8 +58,7 @@ SavedCorvane WindowManager::snapshotIncludingPending(const WindowCorvane& group)
     auto record = savedRecord(group);
     const auto& pending = restorationState_.members(group.id);
     record.members = restorationState_.snapshotMembers(record.members, group.id);
-    auto old = findSaved(savedGroups_, group.id);
-    if (old != savedGroups_.end()) {
+    if (const auto* old = savedGroup(group.id)) {
         auto isPending = [&](const SavedWindowMember& m) { return std::find(pending.begin(), pending.end(), m) != pending.end(); };
         auto automatic = record.automaticMembers.value_or(std::vector<SavedWindowMember>{});
         for (const auto& m : old->automaticMembers.value_or(std::vector<SavedWindowMember>{}))
@@ -70,8 +79,7 @@ void WindowManager::syncSavedGroup(const GroupRef& group) {
     if (isRestoringGroups_) return;
 
     auto record = snapshotIncludingPending(*group);
-    auto old = findSaved(savedGroups_, group->id);
-    if (old != savedGroups_.end()) {
+    if (auto* old = savedGroup(group->id)) {
         auto removed = savedMembersNoLongerPresent(old->members, record.members);
         if (!removed.empty()) {
             logLifecycle([&] {
@@ -81,6 +89,7 @@ void WindowManager::syncSavedGroup(const GroupRef& group) {
         }
         *old = std::move(record);
     } else {
+        savedPositions_[record.id] = savedGroups_.size();
         savedGroups_.push_back(std::move(record));
     }
     emit savedGroupsChanged();
@@ -89,7 +98,7 @@ void WindowManager::syncSavedGroup(const GroupRef& group) {
 
 void WindowManager::deleteSavedGroup(const Uuid& groupID) {
     restorationState_.remove(groupID);
-    std::erase_if(savedGroups_, [&](const SavedCorvane& s) { return s.id == groupID; });
+    if (std::erase_if(savedGroups_, [&](const SavedCorvane& s) { return s.id == groupID; }) > 0) indexSavedGroups();
     emit savedGroupsChanged();
     saveGroupsFile();
 }
@@ -127,7 +136,7 @@ std::vector<GroupRef> WindowManager::managementGroups() const {
         result.push_back(std::move(placeholder));
     }
     for (const auto& g : groups_)
-        if (findSaved(savedGroups_, g->id) == savedGroups_.end())
+        if (!savedGroup(g->id))
             result.push_back(g);
     return result;
 }
