@@ -1,7 +1,7 @@
-// The manager's hot paths on the simulated desktop: a full reload, and the idle tick that runs
-// about three times a second and must not enumerate windows; with thousands of saved groups
-// waiting, the tick at rest and a window that appears cost the same as with a few, and the
-// memory of the loaded groups stays near their size on disk.
+// The manager's hot paths on the simulated desktop: a full reload, and a group-sync interval of a
+// desktop at rest, which must not enumerate windows (once settled, the ticks sleep); with
+// thousands of saved groups waiting, the desktop at rest and a window that appears cost the same
+// as with a few, and the memory of the loaded groups stays near their size on disk.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>

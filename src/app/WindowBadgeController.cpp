@@ -1,6 +1,7 @@
 #include "WindowBadgeController.h"
 
 #include <cmath>
+#include <utility>
 
 #include "core/WindowBadgeVisibilityPolicy.h"
 
@@ -9,6 +10,8 @@ namespace corvane {
 namespace {
 constexpr Seconds positionInterval{0.4};
 constexpr Seconds visibilityInterval{0.05};
+// Polls that saw the pointer stay put before polling gives way to watching it.
+constexpr int stillPollsBeforeWatching = 4;
 // Below this the window manager draws a border, not a title bar to hold the badge.
 constexpr double minimumTitleBarHeight = 14;
 constexpr double titleBarMargin = 1;
@@ -18,7 +21,6 @@ constexpr double moveThreshold = 0.5;
 
 WindowBadgeController::WindowBadgeController(const Platform& platform, WindowBadgeDisplay* display)
     : platform_(platform), display_(display), tasks_(platform_.scheduler) {
-    tasks_.every(positionInterval, [this] { updatePositions(); });
     if (!display_) return;
     display_->setActions(WindowBadgeActions{
         .groupDrag =
@@ -61,6 +63,7 @@ WindowBadgeController::WindowBadgeController(const Platform& platform, WindowBad
 }
 
 WindowBadgeController::~WindowBadgeController() {
+    if (visibilityTimer_ || badgeFrame_) platform_.input.watchPointerMotion({});
     if (!display_) return;
     display_->setActions({});
     if (badgeFrame_) display_->close();
@@ -108,16 +111,49 @@ void WindowBadgeController::openBadge(const AccessibilityWindow& window) {
     badgeFrame_ = badgeFrame(frame, platform_.windows.titleBarHeight(window.element).value_or(0));
     shown_ = false;
     if (display_) display_->open(*badgeFrame_, window.id);
-    visibilityTimer_ = tasks_.every(visibilityInterval, [this] { updateVisibility(); });
+    startPointerPolling();
     updateVisibility();
+}
+
+void WindowBadgeController::setTicking(bool on) {
+    if (on == positionTimer_.has_value()) return;
+    if (on) {
+        positionTimer_ = tasks_.every(positionInterval, [this] { updatePositions(); });
+    } else {
+        tasks_.cancel(*std::exchange(positionTimer_, std::nullopt));
+    }
+}
+
+void WindowBadgeController::startPointerPolling() {
+    stillPolls_ = 0;
+    polledPointer_.reset();
+    if (!visibilityTimer_) visibilityTimer_ = tasks_.every(visibilityInterval, [this] { pollPointer(); });
+}
+
+void WindowBadgeController::pollPointer() {
+    auto& input = platform_.input;
+    const std::pair<Point, std::uint32_t> now{input.pointerLocation(), input.pressedMouseButtons()};
+    stillPolls_ = polledPointer_ == now ? stillPolls_ + 1 : 0;
+    polledPointer_ = now;
+    updateVisibility();
+    if (stillPolls_ < stillPollsBeforeWatching) return;
+    // Watched only where the desktop can tell us of the next motion; elsewhere polling goes on.
+    if (input.watchPointerMotion([this] {
+            if (badgeFrame_) startPointerPolling();
+        }))
+        tasks_.cancel(*std::exchange(visibilityTimer_, std::nullopt));
+}
+
+void WindowBadgeController::stopPointerPolling() {
+    if (visibilityTimer_) tasks_.cancel(*std::exchange(visibilityTimer_, std::nullopt));
+    platform_.input.watchPointerMotion({});
 }
 
 void WindowBadgeController::closeBadge() {
     if (!badgeFrame_) return;
     badgeFrame_.reset();
     shown_ = false;
-    if (visibilityTimer_) tasks_.cancel(*visibilityTimer_);
-    visibilityTimer_.reset();
+    stopPointerPolling();
     if (display_) display_->close();
 }
 

@@ -38,9 +38,12 @@ public:
 
     // The windows that may carry the badge: those not in `groupedIDs` and not minimised.
     void update(const std::vector<WindowRef>& windows, const std::set<std::string>& groupedIDs);
-    // The 0.4 s pass: follows the focus and the window's frame.
+    // The 0.4 s pass: follows the focus and the window's frame. It runs only while on, as the
+    // manager's ticks do; the focus and frames change only with the desktop.
+    void setTicking(bool on);
     void updatePositions();
-    // The 0.05 s pass, while a badge exists: shows it with the pointer near.
+    // Shows the badge with the pointer near: every 0.05 s while a badge exists and the pointer
+    // moves; a pointer at rest is watched instead of polled.
     void updateVisibility();
 
     // On the title bar: inside the window manager's band when it draws one (`titleBarHeight`),
@@ -52,6 +55,9 @@ private:
     void openBadge(const AccessibilityWindow& window);
     void closeBadge();
     void setShown(bool shown);
+    void startPointerPolling();
+    void pollPointer();
+    void stopPointerPolling();
     WindowRef activeWindow() const;
 
     Platform platform_;
@@ -63,7 +69,11 @@ private:
     std::optional<std::string> groupDragWindowID_;  // the focus may move on during the drag
     std::optional<Rect> badgeFrame_;  // of the badge that exists now
     bool shown_ = false;
+    std::optional<TaskId> positionTimer_;
     std::optional<TaskId> visibilityTimer_;
+    // The pointer as the last poll saw it, and for how many polls in a row it stayed there.
+    std::optional<std::pair<Point, std::uint32_t>> polledPointer_;
+    int stillPolls_ = 0;
 };
 
 }  // namespace corvane

@@ -13,8 +13,6 @@
 namespace corvane {
 
 namespace {
-constexpr Seconds groupSyncInterval{0.35};
-constexpr Seconds tabStripInterval{0.1};
 constexpr Seconds permissionPromptDelay{0.6};
 constexpr Seconds launchRefreshDelay{0.8};
 
@@ -58,6 +56,7 @@ void WindowManager::startUp() {
     installWindowPreview();
     installShortcuts();
     installTabStripCallbacks();
+    installWindowBadges();
 
     platform_.workspace.setEventHandlers(DesktopEvents{
         .trustMayHaveChanged = [this] { tasks_.nextTurn([this] { permissionDidChange(); }); },
@@ -74,11 +73,11 @@ void WindowManager::startUp() {
                     refresh();
                 });
             },
+        .windowsClosed = [this](const std::vector<WindowElement>& closed) { closedWindows_.insert(closed.begin(), closed.end()); },
+        .desktopChanged = [this] { wakeTicks(); },
     });
 
-    tasks_.every(groupSyncInterval, [this] { groupSyncTick(); });
-    tasks_.every(tabStripInterval, [this] { tabStripTick(); });
-    installWindowBadges();
+    wakeTicks();
 
     refresh();
 

@@ -204,6 +204,10 @@ private:
     void teardown();
     void groupSyncTick();
     void tabStripTick();
+    // The ticks run while anything can change and sleep at rest; a desktop change wakes them.
+    void wakeTicks();
+    void sleepTicksIfAtRest();
+    bool isAtRest() const;
     bool isRestorationPending() const;
     bool moveAfterPositionSettles(const WindowRef& window, const Rect& frame);
 
@@ -244,6 +248,9 @@ private:
     void takeZoomTransition(WindowCorvane& group, const GroupZoomTransition& transition);
     void setSelectedMember(WindowCorvane& group, const std::string& windowID);
 
+    // Drops what was kept for windows the desktop reported closed, before anything else of a pass
+    // can hand it to a new window that got the same element.
+    void forgetClosedWindows();
     // Entry points that later features fill; each is called where its step belongs.
     void reconcileClosedGroupWindows();
     void refreshGroupWindowTitles();
@@ -272,6 +279,9 @@ private:
     // Takes a group out of `groups` with everything kept for it; its saved record stays.
     void dissolveGroup(const GroupRef& group);
     static SavedWindowMember memberRecord(const AccessibilityWindow& window);
+    // What a member that left waits as: a closed window's number may go to another window, so it
+    // is found again by its application and title only.
+    SavedWindowMember waitingRecord(const AccessibilityWindow& window) const;
 
     // Keys: grabs, what comes of them, and the keyboard held while the switcher or a recording needs it.
     std::vector<KeyCombination> shortcutCombinations() const;
@@ -310,6 +320,14 @@ private:
     WindowInventoryMonitor windowInventoryMonitor_;
     bool didPromptForPermission_ = false;
     int restorationRetryTicks_ = 0;
+    // New windows came while members waited: the retry pass is still to run.
+    bool restorationRetryAwaited_ = false;
+    // Elements of windows the desktop reported closed, until the next pass has let their members go:
+    // whatever window carries such an element now is another one.
+    std::set<WindowElement> closedWindows_;
+    std::optional<TaskId> groupSyncTimer_;
+    std::optional<TaskId> tabStripTimer_;
+    Seconds lastDesktopChange_{};
     std::uint32_t tabNavigationModifiers_ = 0;
     std::optional<Uuid> tabNavigationGroupID_;
     std::optional<WindowIdentitySnapshot> lastFocusedWindowIdentity_;

@@ -51,6 +51,26 @@ WindowRef firstMember(const WindowCorvane& group, const std::string& id) {
 }
 }  // namespace
 
+void WindowManager::forgetClosedWindows() {
+    if (closedWindows_.empty()) return;
+    std::set<std::string> ids;
+    auto note = [&](const WindowRef& w) {
+        if (closedWindows_.contains(w->element)) ids.insert(w->id);
+    };
+    for (const auto& w : windows_) note(w);
+    for (const auto& group : groups_)
+        for (const auto& w : group->windows) note(w);
+    for (const auto& id : ids) {
+        pendingWindowSizes_.erase(id);
+        unsettledWindowFrames_.erase(id);
+        pendingStagedWindowMoves_.erase(id);
+        windowLayoutRestoreFrames_.erase(id);
+    }
+    auto selected = selectedIDs_;
+    for (const auto& id : ids) selected.erase(id);
+    setSelectedIDs(std::move(selected));
+}
+
 void WindowManager::reconcileClosedGroupWindows() {
     if (!trusted_ || groups_.empty()) return;
     const auto observable = observableWindowNumbers();
@@ -83,7 +103,9 @@ void WindowManager::reconcileClosedGroupWindows() {
             const auto& f = facts.at(w->pid);
             std::optional<bool> listed;
             if (f.windows) listed = std::find(f.windows->begin(), f.windows->end(), w->element) != f.windows->end();
-            const bool live = GroupWindowLivenessPolicy::isLive(listed, f.applicationRunning, f.processRunning, w->windowNumber, observable);
+            // A closed window's element and number may already belong to another window.
+            const bool live = !closedWindows_.contains(w->element) &&
+                              GroupWindowLivenessPolicy::isLive(listed, f.applicationRunning, f.processRunning, w->windowNumber, observable);
             members.push_back({w.get(), &f, listed, live});
             ids.push_back(w->id);
             if (live) liveIDs.insert(w->id);
@@ -100,8 +122,13 @@ void WindowManager::reconcileClosedGroupWindows() {
         });
 
         const std::set<std::string> removed(result.removedIDs.begin(), result.removedIDs.end());
+        // A listed window that carries a closed member's element now is another window, read afresh.
         auto listedAfter = windows_;
-        if (std::erase_if(listedAfter, [&](const WindowRef& w) { return removed.contains(w->id); }) > 0)
+        if (std::erase_if(listedAfter, [&](const WindowRef& w) {
+                if (!removed.contains(w->id)) return false;
+                const auto& now = facts.at(w->pid).windows;
+                return !now || std::find(now->begin(), now->end(), w->element) == now->end();
+            }) > 0)
             setWindows(std::move(listedAfter));
         auto selected = selectedIDs_;
         for (const auto& id : removed) selected.erase(id);
@@ -109,7 +136,7 @@ void WindowManager::reconcileClosedGroupWindows() {
 
         if (result.selectedID) {
             std::vector<SavedWindowMember> lost;
-            for (const auto& id : result.removedIDs) lost.push_back(memberRecord(*firstMember(*group, id)));
+            for (const auto& id : result.removedIDs) lost.push_back(waitingRecord(*firstMember(*group, id)));
             restorationState_.remember(lost, group->id);
             std::vector<WindowRef> survivors;
             for (const auto& id : result.memberIDs) survivors.push_back(firstMember(*group, id));
@@ -127,7 +154,7 @@ void WindowManager::reconcileClosedGroupWindows() {
             std::vector<SavedWindowMember> waiting;
             std::unordered_set<std::string> seen;
             for (const auto& w : group->windows)
-                if (seen.insert(w->id).second) waiting.push_back(memberRecord(*w));
+                if (seen.insert(w->id).second) waiting.push_back(waitingRecord(*w));
             restorationState_.remember(waiting, group->id);
         }
     }

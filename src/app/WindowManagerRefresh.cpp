@@ -1,18 +1,53 @@
-// The polling cycle: the two ticks, the cheap inventory check and the full reload.
+// The polling cycle: the two ticks, the cheap inventory check and the full reload. The ticks run
+// while anything can change and sleep once the desktop is at rest; its next change wakes them.
 #include <algorithm>
+#include <utility>
 
+#include "WindowBadgeController.h"
 #include "WindowManager.h"
 #include "core/L10n.h"
 
 namespace corvane {
 
 namespace {
+constexpr Seconds groupSyncInterval{0.35};
+constexpr Seconds tabStripInterval{0.1};
 constexpr int restorationRetryEveryTicks = 6;
+// How long the ticks keep looking after the last change: X reports one change of a window in
+// several batches, and a window manager answers a write a moment later.
+constexpr Seconds quietPeriod{1.0};
+}  // namespace
+
+void WindowManager::wakeTicks() {
+    lastDesktopChange_ = platform_.scheduler.now();
+    if (groupSyncTimer_) return;
+    groupSyncTimer_ = tasks_.every(groupSyncInterval, [this] {
+        groupSyncTick();
+        sleepTicksIfAtRest();
+    });
+    tabStripTimer_ = tasks_.every(tabStripInterval, [this] { tabStripTick(); });
+    windowBadgeController_->setTicking(true);
+}
+
+void WindowManager::sleepTicksIfAtRest() {
+    if (!groupSyncTimer_ || !isAtRest()) return;
+    tasks_.cancel(*std::exchange(groupSyncTimer_, std::nullopt));
+    tasks_.cancel(*std::exchange(tabStripTimer_, std::nullopt));
+    windowBadgeController_->setTicking(false);
+}
+
+bool WindowManager::isAtRest() const {
+    // Each of these is finished by a tick, not by a change of the desktop.
+    return platform_.scheduler.now() - lastDesktopChange_ >= quietPeriod && unsettledWindowFrames_.empty() &&
+           pendingStagedWindowMoves_.empty() && tabNavigationModifiers_ == 0 && !restorationRetryAwaited_ &&
+           resizeStartFrames_.empty() && groupJoinFrameProtection_.frames.empty();
 }
 
 void WindowManager::groupSyncTick() {
+    forgetClosedWindows();
     syncWindowInventory();
     reconcileClosedGroupWindows();
+    closedWindows_.clear();
     // Asks the keyboard only during a navigation: the question costs a round trip.
     if (tabNavigationModifiers_ != 0 && (tabNavigationModifiers_ & ~platform_.input.currentModifierFlags()) != 0)
         finishTabNavigation();
@@ -25,7 +60,8 @@ void WindowManager::groupSyncTick() {
 void WindowManager::tabStripTick() { syncTabStripVisibility(); }
 
 void WindowManager::syncWindowInventory() {
-    bool changed = windowInventoryMonitor_.observe(observableWindowNumbers());
+    // A closed window's number may already be another window's: the numbers alone miss that.
+    bool changed = windowInventoryMonitor_.observe(observableWindowNumbers()) || !closedWindows_.empty();
     ++restorationRetryTicks_;
     bool due = changed || (isRestorationPending() && restorationRetryTicks_ >= restorationRetryEveryTicks);
     // Without control of the desktop the list stays empty, as every read would find nothing.
@@ -35,6 +71,7 @@ void WindowManager::syncWindowInventory() {
     restoreSavedGroupsIfPossible();
     reconcileAutomaticGroupMembers();
     refreshWindowBadges();
+    restorationRetryAwaited_ = changed && isRestorationPending();
 }
 
 void WindowManager::refresh() {

@@ -18,6 +18,12 @@ SavedWindowMember WindowManager::memberRecord(const AccessibilityWindow& window)
     return SavedWindowMember{window.windowNumber, window.bundleIdentifier, window.appName, window.title};
 }
 
+SavedWindowMember WindowManager::waitingRecord(const AccessibilityWindow& window) const {
+    auto record = memberRecord(window);
+    if (closedWindows_.contains(window.element)) record.windowNumber.reset();
+    return record;
+}
+
 void WindowManager::restoreSavedGroupsIfPossible() {
     if (isRestoringGroups_ || savedGroups_.empty()) return;
     isRestoringGroups_ = true;

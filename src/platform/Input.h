@@ -59,6 +59,10 @@ public:
     // program holds the keyboard.
     virtual bool holdKeyboard() = 0;
     virtual void releaseKeyboard() = 0;
+    // Calls `moved` once, at the pointer's next motion or button change anywhere on the desktop,
+    // so a pointer at rest needs no polling. A later call replaces the watch; an empty one ends it.
+    // False when the desktop cannot tell: the caller keeps polling.
+    virtual bool watchPointerMotion(std::function<void()> moved) = 0;
 };
 
 }  // namespace corvane

@@ -13,7 +13,8 @@
 
 namespace corvane {
 
-// Opaque handle of one window of another application; equal handles name the same window.
+// Opaque handle of one window of another application; equal handles name the same window until
+// the desktop reports that window closed (DesktopEvents::windowsClosed).
 struct WindowElement {
     std::uint64_t value = 0;
     friend auto operator<=>(const WindowElement&, const WindowElement&) = default;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Image.h"
+#include "platform/WindowAccess.h"
 
 namespace corvane {
 
@@ -32,6 +33,12 @@ struct DesktopEvents {
     std::function<void(const RunningApplication&)> applicationActivated;
     std::function<void(const RunningApplication&)> applicationLaunched;
     std::function<void(const RunningApplication&)> applicationTerminated;
+    // Windows destroyed or withdrawn. Their elements may name other windows from now on: X hands
+    // a destroyed window's id out again.
+    std::function<void(const std::vector<WindowElement>&)> windowsClosed;
+    // Something on the desktop changed: a window, the focus, a property, the stacking, a process.
+    // Work that polls only while things move wakes on it.
+    std::function<void()> desktopChanged;
 };
 
 class Workspace {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace corvane {
 
@@ -51,6 +52,10 @@ void SimulatedDesktop::post(std::function<void(const DesktopEvents&)> deliver) {
     tasks_.nextTurn([this, deliver = std::move(deliver)] { deliver(events_); });
 }
 
+void SimulatedDesktop::changed() {
+    if (events_.desktopChanged) events_.desktopChanged();
+}
+
 void SimulatedDesktop::postKeyboard(std::function<void(const KeyboardHandlers&)> deliver) {
     tasks_.nextTurn([this, deliver = std::move(deliver)] { deliver(keyboard_); });
 }
@@ -68,6 +73,7 @@ std::int32_t SimulatedDesktop::addApplication(ApplicationSpec spec) {
     if (spec.icon) app.info.icon = std::make_shared<const Image>(std::move(*spec.icon));
     app.info.iconName = std::move(spec.iconName);
     apps_[pid] = std::move(app);
+    changed();
     return pid;
 }
 
@@ -89,12 +95,16 @@ void SimulatedDesktop::terminateApplication(std::int32_t pid, bool pidStillAnswe
     app->info.isTerminated = true;
     app->pidStillAnswers = pidStillAnswers;
     if (frontmost_ == pid) frontmost_.reset();
+    changed();
     post([info = app->info](const DesktopEvents& e) {
         if (e.applicationTerminated) e.applicationTerminated(info);
     });
 }
 
-void SimulatedDesktop::setProcessState(std::int32_t pid, ProcessState state) { processStates_[pid] = state; }
+void SimulatedDesktop::setProcessState(std::int32_t pid, ProcessState state) {
+    processStates_[pid] = state;
+    changed();
+}
 
 void SimulatedDesktop::addInstalledApplication(ApplicationSpec spec) { installed_.push_back(std::move(spec)); }
 
@@ -106,8 +116,14 @@ void SimulatedDesktop::setWindowsReadFault(std::int32_t pid, ReadFault fault) {
 
 WindowElement SimulatedDesktop::openWindow(WindowSpec spec) {
     Win w;
-    w.element = WindowElement{nextElement_++};
-    w.number = nextNumber_++;
+    if (auto closed = spec.reusing ? closedNumbers_.find(*spec.reusing) : closedNumbers_.end(); closed != closedNumbers_.end()) {
+        w.element = closed->first;
+        w.number = closed->second;
+        closedNumbers_.erase(closed);
+    } else {
+        w.element = WindowElement{nextElement_++};
+        w.number = nextNumber_++;
+    }
     w.pid = spec.pid;
     w.kind = spec.kind;
     w.title = std::move(spec.title);
@@ -121,6 +137,7 @@ WindowElement SimulatedDesktop::openWindow(WindowSpec spec) {
     auto element = windows_.back().element;
     stacking_.insert(stacking_.begin(), element);
     if (spec.focus && !spec.minimized && spec.desktop == currentDesktop_) focus(*find(element));
+    changed();
     return element;
 }
 
@@ -128,6 +145,7 @@ void SimulatedDesktop::userClose(WindowElement w) { removeWindow(w); }
 
 void SimulatedDesktop::userSetTitle(WindowElement w, std::string title) {
     if (Win* win = find(w)) win->title = std::move(title);
+    changed();
 }
 
 void SimulatedDesktop::userSetFrame(WindowElement w, Rect frame) {
@@ -135,10 +153,12 @@ void SimulatedDesktop::userSetFrame(WindowElement w, Rect frame) {
         win->unzoomedFrame.reset();
         win->frame = {frame.origin, clampedSize(*win, frame.size)};
     }
+    changed();
 }
 
 void SimulatedDesktop::userActivate(WindowElement w) {
     if (Win* win = find(w)) focus(*win);
+    changed();
 }
 
 void SimulatedDesktop::userMinimize(WindowElement w, bool minimized) {
@@ -150,6 +170,7 @@ void SimulatedDesktop::userMinimize(WindowElement w, bool minimized) {
     } else {
         focus(*win);
     }
+    changed();
 }
 
 void SimulatedDesktop::userSwitchDesktop(int desktop) {
@@ -158,6 +179,7 @@ void SimulatedDesktop::userSwitchDesktop(int desktop) {
         const Win* win = find(*active_);
         if (win && win->desktop != desktop) loseFocusIfActive(*active_);
     }
+    changed();
 }
 
 void SimulatedDesktop::setSizeHints(WindowElement w, SizeHints hints) {
@@ -165,6 +187,7 @@ void SimulatedDesktop::setSizeHints(WindowElement w, SizeHints hints) {
         win->hints = hints;
         win->frame.size = clampedSize(*win, win->frame.size);
     }
+    changed();
 }
 
 bool SimulatedDesktop::exists(WindowElement w) const { return find(w) != nullptr; }
@@ -185,16 +208,19 @@ bool SimulatedDesktop::isZoomed(WindowElement w) const {
 std::uint32_t SimulatedDesktop::addPanel(Rect bounds, std::string title) {
     std::uint32_t number = nextNumber_++;
     panels_.insert(panels_.begin(), Panel{number, bounds, std::move(title)});
+    changed();
     return number;
 }
 
 void SimulatedDesktop::setPanelBounds(std::uint32_t number, Rect bounds) {
     for (auto& p : panels_)
         if (p.number == number) p.bounds = bounds;
+    changed();
 }
 
 void SimulatedDesktop::removePanel(std::uint32_t number) {
     std::erase_if(panels_, [number](const Panel& p) { return p.number == number; });
+    changed();
 }
 
 // ---- stacking and focus ----
@@ -242,10 +268,14 @@ void SimulatedDesktop::setFrontmost(std::optional<std::int32_t> pid) {
 }
 
 void SimulatedDesktop::removeWindow(WindowElement w) {
-    if (!find(w)) return;
+    const Win* win = find(w);
+    if (!win) return;
+    closedNumbers_[w] = win->number;
     loseFocusIfActive(w);
     std::erase(stacking_, w);
     std::erase_if(windows_, [w](const Win& win) { return win.element == w; });
+    if (events_.windowsClosed) events_.windowsClosed({w});
+    changed();
 }
 
 // ---- geometry ----
@@ -273,6 +303,7 @@ void SimulatedDesktop::applyFrame(WindowElement w, std::optional<Point> origin, 
     if (!win) return;
     if (origin) win->frame.origin = *origin;
     if (size) win->frame.size = clampedSize(*win, *size);
+    changed();
 }
 
 void SimulatedDesktop::writeFrame(Win& w, std::optional<Point> origin, std::optional<Size> size) {
@@ -310,6 +341,8 @@ WriteResult SimulatedDesktop::write(WindowElement w, bool frameWrite, const std:
         win->unzoomedFrame.reset();  // a maximised window is un-maximised before it is moved or resized
     }
     apply(*win);
+    // A frame changes when the write takes effect, and not at all when the window manager drops it.
+    if (!frameWrite) changed();
     return WriteResult::ok;
 }
 
@@ -490,11 +523,13 @@ bool SimulatedDesktop::activateApplication(std::int32_t pid) {
         Win* w = find(element);
         if (w && w->pid == pid && isViewable(*w)) {
             focus(*w);
+            changed();
             return true;
         }
     }
     active_.reset();
     setFrontmost(pid);
+    changed();
     return true;
 }
 
@@ -532,6 +567,7 @@ ProcessState SimulatedDesktop::processState(std::int32_t pid) {
 void SimulatedDesktop::setTrusted(bool trusted, bool notify) {
     if (trusted_ == trusted) return;
     trusted_ = trusted;
+    changed();
     if (notify) notifyTrustMayHaveChanged();
 }
 
@@ -549,8 +585,36 @@ bool SimulatedDesktop::requestTrust() {
 
 // ---- Screens ----
 
+void SimulatedDesktop::setScreens(std::vector<Screen> screens) {
+    screens_ = std::move(screens);
+    changed();
+}
+
 std::vector<Screen> SimulatedDesktop::screensWithSecondaryAbove() {
     return {{"primary", {0, 900, 1920, 1080}, {0, 932, 1920, 1048}}, {"above", {160, 0, 1600, 900}, {160, 0, 1600, 900}}};
+}
+
+// ---- pointer ----
+
+void SimulatedDesktop::setPointerLocation(Point p) {
+    if (p == pointer_) return;
+    pointer_ = p;
+    pointerChanged();
+}
+
+void SimulatedDesktop::setPressedMouseButtons(std::uint32_t buttons) {
+    if (buttons == buttons_) return;
+    buttons_ = buttons;
+    pointerChanged();
+}
+
+void SimulatedDesktop::pointerChanged() {
+    if (auto moved = std::exchange(pointerWatch_, nullptr)) moved();
+}
+
+bool SimulatedDesktop::watchPointerMotion(std::function<void()> moved) {
+    pointerWatch_ = std::move(moved);
+    return true;
 }
 
 // ---- keyboard ----

@@ -44,6 +44,9 @@ struct WindowSpec {
     SizeHints hints{};
     bool focus = true;  // a newly mapped window takes the focus, as openbox and xfwm4 do by default
     double titleBarHeight = 0;  // the window manager's title bar inside the frame; 0: the window draws its own
+    // A closed window whose element and number the new one gets, as X hands out a destroyed
+    // window's id again.
+    std::optional<WindowElement> reusing{};
 };
 
 enum class ReadFault {
@@ -133,12 +136,13 @@ public:
     void removePanel(std::uint32_t number);
 
     // ---- Test controls: screens, input, permission ----
-    void setScreens(std::vector<Screen> screens) { screens_ = std::move(screens); }
+    void setScreens(std::vector<Screen> screens);
     // A primary screen at y 900 with a secondary one above it at y 0.
     static std::vector<Screen> screensWithSecondaryAbove();
     // Holding or letting go of modifier keys; a change is reported on the next turn.
     void setModifierFlags(std::uint32_t flags);
-    void setPointerLocation(Point p) { pointer_ = p; }
+    // A pointer that moves (or a button that changes) answers the pointer watch, as X would.
+    void setPointerLocation(Point p);
     // The user presses a key with the modifiers held now: a grabbed combination (locks ignored),
     // or any key while the keyboard is held, goes to Velmora on the next turn; any other key goes
     // to the active window.
@@ -163,7 +167,8 @@ public:
     void setThumbnailsAvailable(bool available) { thumbnailsAvailable_ = available; }
     bool imagesKeptReady() const { return imagesKeptReady_; }
     int captureCount() const { return captures_; }
-    void setPressedMouseButtons(std::uint32_t buttons) { buttons_ = buttons; }
+    void setPressedMouseButtons(std::uint32_t buttons);
+    bool watchesPointer() const { return bool(pointerWatch_); }
     // A change fires trustMayHaveChanged on the next turn unless `notify` is false. Untrusted
     // (no window manager answers), every write is controlDenied; reads still work, as on X.
     void setTrusted(bool trusted, bool notify = true);
@@ -240,6 +245,7 @@ public:
     void setKeyGrabs(const std::vector<KeyCombination>& combinations) override;
     bool holdKeyboard() override;
     void releaseKeyboard() override { keyboardHeld_ = false; }
+    bool watchPointerMotion(std::function<void()> moved) override;
 
     // ---- Thumbnails ----
     bool isAvailable() override { return thumbnailsAvailable_; }
@@ -293,6 +299,9 @@ private:
     WindowListEntry entry(const Win&) const;
     std::vector<WindowListEntry> stackedEntries(bool viewableOnly) const;
     void post(std::function<void(const DesktopEvents&)> deliver);
+    // What the desktop shows changed; on X the change would arrive as an event.
+    void changed();
+    void pointerChanged();
     void postKeyboard(std::function<void(const KeyboardHandlers&)> deliver);
     void answerKeyGrabs();
 
@@ -307,6 +316,7 @@ private:
     std::vector<std::string> openedApplications_, openedUrls_, openedFolders_;
 
     std::vector<Win> windows_;               // creation order
+    std::map<WindowElement, std::uint32_t> closedNumbers_;  // of closed windows, for `reusing`
     std::vector<WindowElement> stacking_;    // front to back
     std::vector<Panel> panels_;              // front to back
     std::uint64_t nextElement_ = 1;
@@ -319,6 +329,7 @@ private:
     std::uint32_t modifierFlags_ = 0;
     Point pointer_;
     std::uint32_t buttons_ = 0;
+    std::function<void()> pointerWatch_;
     KeyboardHandlers keyboard_;
     std::vector<KeyCombination> keyGrabs_;
     std::vector<KeyCombination> keysHeldElsewhere_;

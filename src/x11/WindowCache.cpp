@@ -197,7 +197,13 @@ void WindowCache::handle(const xcb_generic_event_t* event) {
         if (e->window == wmCheckWindow_) setWindowManagerCheck(XCB_WINDOW_NONE);
         if (e->event == root) forgetTopLevel(e->window);
         // Forget it now: the server reuses a departed client's ids, and a new window may soon carry this one.
-        if (clients_.erase(e->window)) std::erase(clientOrder_, e->window);
+        if (clients_.erase(e->window)) {
+            std::erase(clientOrder_, e->window);
+            departedClients_.push_back(e->window);
+            // A list read before this event was taken may already name a new window with this id,
+            // which the entry just forgotten stood in for: read the list again.
+            addOnce(staleRootAtoms_, x_.atoms()._NET_CLIENT_LIST);
+        }
         break;
     }
     case XCB_REPARENT_NOTIFY: {
@@ -277,7 +283,12 @@ bool WindowCache::anythingStale() const {
 void WindowCache::setClientList(std::span<const std::uint32_t> ids) {
     std::unordered_set<xcb_window_t> listed(ids.begin(), ids.end());
     for (auto it = clients_.begin(); it != clients_.end();) {
-        it = listed.count(it->first) ? std::next(it) : clients_.erase(it);
+        if (listed.count(it->first)) {
+            ++it;
+            continue;
+        }
+        departedClients_.push_back(it->first);
+        it = clients_.erase(it);
     }
     clientOrder_.clear();
     for (auto id : ids) {

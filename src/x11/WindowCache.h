@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/Geometry.h"
@@ -100,6 +101,8 @@ public:
     void recheckWindowManager();
 
     std::uint64_t roundTrips() const { return roundTrips_; }
+    // Clients destroyed or withdrawn since the last call.
+    std::vector<xcb_window_t> takeDepartedClients() { return std::exchange(departedClients_, {}); }
 
 private:
     void handle(const xcb_generic_event_t* event);
@@ -140,6 +143,7 @@ private:
     Size rootSize_;
     bool staleMonitors_ = true;
     std::uint64_t roundTrips_ = 0;
+    std::vector<xcb_window_t> departedClients_;
     std::optional<std::unique_ptr<CompoundTextDecoder>> compoundText_;  // null when it could not open
 };
 

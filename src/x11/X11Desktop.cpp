@@ -52,7 +52,7 @@ X11Desktop::X11Desktop(std::unique_ptr<XConnection> x, Scheduler& scheduler)
     tasks_.watchReadable(xcb_get_file_descriptor(x_->get()), [this] { processEvents(); });
     // Replies read for our requests can leave events in xcb's queue where the fd watch never sees them.
     tasks_.beforeWait([this] {
-        if (cache_->processPendingEvents(true)) dispatchChanges();
+        if (cache_->processPendingEvents(true)) eventsTaken();
         checkConnection();
     });
 }
@@ -78,8 +78,19 @@ std::uint64_t X11Desktop::roundTrips() const { return cache_->roundTrips(); }
 
 void X11Desktop::processEvents() {
     if (!connected()) return;
-    if (cache_->processPendingEvents(false)) dispatchChanges();
+    if (cache_->processPendingEvents(false)) eventsTaken();
     checkConnection();
+}
+
+void X11Desktop::eventsTaken() {
+    dispatchChanges();
+    if (lostReported_) return;
+    if (auto departed = cache_->takeDepartedClients(); !departed.empty() && events_.windowsClosed) {
+        std::vector<WindowElement> closed;
+        for (auto id : departed) closed.push_back({id});
+        events_.windowsClosed(closed);
+    }
+    if (events_.desktopChanged) events_.desktopChanged();
 }
 
 bool X11Desktop::connected() {
@@ -677,6 +688,10 @@ bool X11Desktop::holdKeyboard() { return keyboard_ && connected() && keyboard_->
 
 void X11Desktop::releaseKeyboard() {
     if (keyboard_) keyboard_->release();
+}
+
+bool X11Desktop::watchPointerMotion(std::function<void()> moved) {
+    return keyboard_ && connected() && keyboard_->watchPointer(std::move(moved));
 }
 
 // ---- thumbnails -----------------------------------------------------------------------------

@@ -99,6 +99,7 @@ public:
     void setKeyGrabs(const std::vector<KeyCombination>& combinations) override;
     bool holdKeyboard() override;
     void releaseKeyboard() override;
+    bool watchPointerMotion(std::function<void()> moved) override;
 
     // Thumbnails: the Composite extension's named pixmaps.
     bool isAvailable() override;
@@ -133,6 +134,8 @@ private:
     void sendSizesAfterRestore();
     std::uint32_t trustedManager();
     void dispatchChanges();
+    // Events were taken: the cache changed, and whoever sleeps at rest is told.
+    void eventsTaken();
     void checkConnection();
     bool spawn(const std::vector<std::string>& command);
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "x11/KeySymbols.h"
 #include "x11/XConnection.h"
@@ -44,13 +45,7 @@ X11Keyboard::X11Keyboard(xcb_connection_t* c, xcb_window_t root, Scheduler& sche
         xcb_input_xi_query_version_reply(c_, xcb_input_xi_query_version(c_, 2, 2), nullptr));
     if (xinput && xinput->present && version && (version->major_version > 2 || version->minor_version >= 1)) {
         xinputOpcode_ = xinput->major_opcode;
-        struct {
-            xcb_input_event_mask_t head;
-            std::uint32_t mask;
-        } selection{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
-                    XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE |
-                        XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS};
-        xcb_input_xi_select_events(c_, root_, 1, &selection.head);
+        selectRawEvents();
     }
     readModifierMapping();
     Reply<xcb_query_pointer_reply_t> pointer(xcb_query_pointer_reply(c_, xcb_query_pointer(c_, root_), nullptr));
@@ -59,6 +54,27 @@ X11Keyboard::X11Keyboard(xcb_connection_t* c, xcb_window_t root, Scheduler& sche
     tasks_.watchReadable(xcb_get_file_descriptor(c_), [this] { processEvents(); });
     // Replies can leave events in xcb's queue where the fd watch never sees them.
     tasks_.beforeWait([this] { processEvents(); });
+}
+
+void X11Keyboard::selectRawEvents() {
+    std::uint32_t mask =
+        XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS;
+    // Motion only while watched: every move of the pointer would wake us otherwise.
+    if (pointerWatch_) mask |= XCB_INPUT_XI_EVENT_MASK_RAW_MOTION | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE;
+    struct {
+        xcb_input_event_mask_t head;
+        std::uint32_t mask;
+    } selection{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, mask};
+    xcb_input_xi_select_events(c_, root_, 1, &selection.head);
+    xcb_flush(c_);
+}
+
+bool X11Keyboard::watchPointer(std::function<void()> moved) {
+    if (!xinputOpcode_) return false;
+    const bool wasWatching = bool(pointerWatch_);
+    pointerWatch_ = std::move(moved);
+    if (wasWatching != bool(pointerWatch_)) selectRawEvents();
+    return true;
 }
 
 X11Keyboard::~X11Keyboard() {
@@ -245,9 +261,15 @@ void X11Keyboard::handle(const xcb_generic_event_t* event) {
     } else if (type == XCB_GE_GENERIC && xinputOpcode_) {
         const auto* ge = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
         const auto* raw = reinterpret_cast<const xcb_input_raw_key_press_event_t*>(event);
-        if (ge->extension == xinputOpcode_ &&
-            (ge->event_type == XCB_INPUT_RAW_KEY_PRESS || ge->event_type == XCB_INPUT_RAW_KEY_RELEASE ||
-             ge->event_type == XCB_INPUT_RAW_BUTTON_PRESS))
+        if (ge->extension != xinputOpcode_) return;
+        if (pointerWatch_ && (ge->event_type == XCB_INPUT_RAW_MOTION || ge->event_type == XCB_INPUT_RAW_BUTTON_PRESS ||
+                              ge->event_type == XCB_INPUT_RAW_BUTTON_RELEASE)) {
+            auto moved = std::exchange(pointerWatch_, nullptr);
+            selectRawEvents();
+            moved();
+        }
+        if (ge->event_type == XCB_INPUT_RAW_KEY_PRESS || ge->event_type == XCB_INPUT_RAW_KEY_RELEASE ||
+            ge->event_type == XCB_INPUT_RAW_BUTTON_PRESS)
             handleRaw(ge->event_type, raw->detail);
     }
 }

@@ -6,6 +6,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -32,6 +33,8 @@ public:
     bool hold();
     void release();
     void processEvents();
+    // Calls `moved` once at the next raw motion or button event; false without XInput2.
+    bool watchPointer(std::function<void()> moved);
 
 private:
     struct Grab {
@@ -41,6 +44,7 @@ private:
 
     X11Keyboard(xcb_connection_t* c, xcb_window_t root, Scheduler& scheduler);
     void readModifierMapping();
+    void selectRawEvents();
     // Ungrabs all, grabs every combination anew and answers on the next turn.
     void grabAll();
     void handle(const xcb_generic_event_t* event);
@@ -58,6 +62,7 @@ private:
     TaskScope tasks_;
     KeyboardHandlers handlers_;
     std::uint8_t xinputOpcode_ = 0;  // 0: no raw events
+    std::function<void()> pointerWatch_;
 
     std::vector<KeyCombination> combinations_;
     std::vector<Grab> grabs_;  // the ones the server granted

@@ -192,19 +192,23 @@ protected:
     }
 };
 
-TEST_F(SavedGroupsAtStart, WaitingGroupRetriesAReloadEverySixthTick) {
+TEST_F(SavedGroupsAtStart, WaitingGroupRetriesAReloadOnTheSixthTickAfterWindowsArrive) {
     ASSERT_TRUE(GroupPersistence::save({waiting()}, folders.data.value() / "groups.json"));
-    window(app("Editor", "org.example.editor"), "notes");
+    const auto editor = app("Editor", "org.example.editor");
+    window(editor, "notes");
     auto& m = start();
     clock.runPending();
     int reloads = 0;
     QObject::connect(&m, &WindowManager::windowsChanged, [&] { ++reloads; });
-    tick(5);
-    EXPECT_EQ(reloads, 0);
+    window(editor, "draft");
     tick(1);
+    EXPECT_EQ(reloads, 1) << "the new window";
+    tick(5);
     EXPECT_EQ(reloads, 1);
-    tick(6);
-    EXPECT_EQ(reloads, 2);
+    tick(1);
+    EXPECT_EQ(reloads, 2) << "the retry, in case a window was not ready to be matched";
+    tick(12);
+    EXPECT_EQ(reloads, 2) << "nothing new came: no more retries";
 }
 
 TEST_F(SavedGroupsAtStart, PlaceholderIsListedRenamedAndKeepsItsMembers) {

@@ -69,6 +69,32 @@ TEST_F(Reconciliation, ClosedMembersLeaveHiddenOnesStay) {
     EXPECT_NE(log().find("reconcile-dissolve group=" + g->id.toString()), std::string::npos);
 }
 
+TEST_F(Reconciliation, AWindowThatGetsAClosedMembersIdIsAnotherWindow) {
+    auto g = makeGroup({a, b, c});
+    window(editor, "free");  // so no rule but the number could hand b's place to the newcomer
+    tick();
+    const auto number = desktop.numberOf(b);
+
+    desktop.userClose(b);
+    const auto stranger = desktop.openWindow({.pid = editor, .frame = {150, 150, 800, 600}, .title = "stranger", .reusing = b});
+    ASSERT_EQ(stranger, b);
+    ASSERT_EQ(desktop.numberOf(stranger), number);
+    tick();
+    EXPECT_EQ(titles(g->windows), (Titles{"a", "c"})) << "the closed member left; the newcomer did not take its place";
+    ASSERT_TRUE(listed(stranger));
+    EXPECT_EQ(listed(stranger)->title, "stranger");
+    const auto saved = savedFile().front();
+    EXPECT_EQ(titles(saved), (Titles{"a", "c", "b"}));
+    EXPECT_EQ(saved.members[2].windowNumber, std::nullopt) << "its number is another window's now";
+
+    window(editor, "later");  // the next restoration pass
+    tick(7);
+    EXPECT_EQ(titles(g->windows), (Titles{"a", "c"})) << "not taken back by the number it had";
+    desktop.openWindow({.pid = editor, .title = "b"});
+    tick();
+    EXPECT_EQ(titles(g->windows), (Titles{"a", "c", "b"})) << "a window with its title still comes back";
+}
+
 TEST_F(Reconciliation, TerminatedApplicationDissolvesItsGroupAtOnce) {
     auto g = makeGroup({a, photo});
     const auto photoID = id(photo);

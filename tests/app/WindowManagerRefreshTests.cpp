@@ -2,6 +2,7 @@
 #include <QObject>
 
 #include "ManagerFixture.h"
+#include "app/WindowBadgeController.h"
 
 using namespace corvane;
 using corvane::testing::ManagerFixture;
@@ -212,6 +213,74 @@ TEST_F(RefreshCycle, FindsTheScreenAboveThePrimary) {
     EXPECT_EQ(m.screen({screens[1].frame.minX() + 5, screens[1].frame.minY() + 5}), screens[1]);
     EXPECT_EQ(m.screen({screens[0].frame.minX() + 5, screens[0].frame.minY() + 5}), screens[0]);
     EXPECT_EQ(m.screen({-50, -50}), std::nullopt);
+}
+
+// The ticks poll only while something can change: at rest they sleep, and the desktop's next
+// change wakes them with their usual timing.
+class RestingTicks : public ManagerFixture {
+protected:
+    std::int32_t editor = 0;
+    WindowElement a, b;
+
+    void SetUp() override {
+        editor = app("Editor", "org.example.editor");
+        a = window(editor, "a", {100, 100, 800, 600});
+        b = window(editor, "b", {300, 250, 700, 500});
+    }
+    void settle() { clock.advance(Seconds(3)); }
+};
+
+TEST_F(RestingTicks, WithoutGroupsNothingIsScheduledAtRestAndANewWindowWakesTheList) {
+    start();
+    settle();
+    EXPECT_EQ(clock.pendingTimerCount(), 0u) << "no tick, no badge poll: the pointer is watched instead";
+    EXPECT_TRUE(desktop.watchesPointer());
+
+    desktop.resetCallCounts();
+    clock.advance(Seconds(30));
+    EXPECT_EQ(desktop.calls().reads(), 0);
+
+    window(editor, "c");
+    EXPECT_GT(clock.pendingTimerCount(), 0u);
+    tick();
+    EXPECT_EQ(manager->windows().size(), 3u) << "on the first tick after the change";
+    settle();
+    EXPECT_EQ(clock.pendingTimerCount(), 0u);
+}
+
+TEST_F(RestingTicks, GroupsAtRestLetTheTicksSleepAndAMoveBySomeoneElseWakesThem) {
+    start();
+    auto g = makeGroup({a, b});
+    settle();
+    EXPECT_EQ(clock.pendingTimerCount(), 0u) << "the members settled on the group's frame";
+    desktop.resetCallCounts();
+    clock.advance(Seconds(30));
+    EXPECT_EQ(desktop.calls().reads(), 0);
+
+    const auto front = g->selectedID == id(a) ? a : b, back = front == a ? b : a;
+    const Rect moved{400, 300, 900, 650};
+    desktop.userSetFrame(front, moved);
+    tick();
+    EXPECT_EQ(desktop.frame(back), moved) << "the group follows within one tick, as when the ticks never slept";
+    EXPECT_EQ(g->frame, moved);
+    settle();
+    EXPECT_EQ(clock.pendingTimerCount(), 0u);
+}
+
+TEST_F(RestingTicks, ABadgeAtRestShowsWhenThePointerComesNear) {
+    desktop.setPointerLocation({1900, 1000});
+    start();
+    settle();
+    ASSERT_EQ(clock.pendingTimerCount(), 0u);
+    const Rect badge = WindowBadgeController::badgeFrame(*desktop.frame(b), *desktop.titleBarHeight(b));
+    desktop.setPointerLocation({badge.midX(), badge.midY()});
+    clock.advance(Seconds(0.05));
+    EXPECT_TRUE(panels.badge.shown);
+    desktop.setPointerLocation({1900, 1000});
+    clock.advance(Seconds(0.05));
+    EXPECT_FALSE(panels.badge.shown);
+    settle();
+    EXPECT_EQ(clock.pendingTimerCount(), 0u);
 }
 
 }  // namespace

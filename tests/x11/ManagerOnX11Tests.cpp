@@ -2,6 +2,8 @@
 // window manager coming and going. Every wait is for the state expected, with a bound.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "app/WindowManager.h"
 #include "core/L10n.h"
 #include "x11/LoopScheduler.h"
@@ -148,6 +150,37 @@ TEST_F(ManagerOnX11, FollowsTheWindowManagerGoingAndComing) {
     std::string error;
     ASSERT_TRUE(desktop->startWindowManager(false, error)) << error;
     ASSERT_TRUE(scheduler.waitFor([&] { return m.trusted() && m.windows().size() == 1; }, Seconds(10))) << m.status();
+}
+
+TEST_F(ManagerOnX11, AWindowGivenAClosedMembersIdIsAnotherWindow) {
+    const auto kept = client->open("kept", "title=Kept w=400 h=300");
+    const auto spare = client->open("spare", "title=Spare w=400 h=300");
+    const auto closing = client->open("closing", "title=Old w=400 h=300");
+    const auto free = client->open("free", "title=Free w=400 h=300");  // so only the number could bind the newcomer
+    auto& m = start({kept, spare, closing, free});
+    ASSERT_TRUE(scheduler.waitFor([&] { return m.windows().size() == 4; })) << m.status();
+    m.createGroup({listed(kept), listed(spare), listed(closing)});
+    ASSERT_EQ(m.groups().size(), 1u);
+    const auto group = m.groups().front();
+    auto memberElements = [&] {
+        std::set<std::uint64_t> out;
+        for (const auto& w : group->windows) out.insert(w->element.value);
+        return out;
+    };
+
+    ASSERT_TRUE(client->close("closing"));
+    ASSERT_EQ(client->open("stranger", "title=Stranger w=400 h=300 reuse=closing"), closing) << "the server takes the id back";
+    EXPECT_TRUE(scheduler.waitFor([&] {
+        auto w = listed(closing);
+        return w && w->title == "Stranger" && group->windows.size() == 2;
+    })) << "listed: " << (listed(closing) ? listed(closing)->title : "none") << ", members: " << group->windows.size();
+    EXPECT_EQ(memberElements(), (std::set<std::uint64_t>{kept, spare}));
+
+    // A new window makes the next pass look for waiting members again.
+    const auto later = client->open("later", "title=Later w=400 h=300");
+    ASSERT_TRUE(scheduler.waitFor([&] { return listed(later) != nullptr; }));
+    EXPECT_EQ(memberElements(), (std::set<std::uint64_t>{kept, spare})) << "not taken back by the id it had";
+    EXPECT_EQ(m.groups().size(), 1u);
 }
 
 }  // namespace

@@ -35,6 +35,7 @@ namespace {
 xcb_connection_t* c;
 xcb_screen_t* screen;
 std::map<std::string, xcb_window_t> windows;
+std::map<std::string, xcb_window_t> closedWindows;  // by the name the window had
 
 xcb_atom_t atom(const char* name) {
     auto r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr);
@@ -90,7 +91,8 @@ void open(const std::string& name, const std::map<std::string, std::string>& o) 
         return it == o.end() ? nullptr : &it->second;
     };
     auto num = [&](const char* k, int d) { return get(k) ? std::stoi(*get(k)) : d; };
-    const xcb_window_t w = xcb_generate_id(c);
+    // reuse=NAME: the id of a window closed before, which the server hands out again.
+    const xcb_window_t w = get("reuse") ? closedWindows.at(*get("reuse")) : xcb_generate_id(c);
     const std::uint32_t values[] = {screen->white_pixel,
                                     XCB_EVENT_MASK_STRUCTURE_NOTIFY | (o.count("keys") ? std::uint32_t(XCB_EVENT_MASK_KEY_PRESS) : 0u)};
     xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, std::int16_t(num("x", 100)), std::int16_t(num("y", 100)),
@@ -202,6 +204,7 @@ bool command(const std::string& line) {
         setText(it->second, "_NET_WM_NAME", "UTF8_STRING", percentDecoded(text));
     } else if (verb == "close") {
         xcb_destroy_window(c, it->second);
+        closedWindows[it->first] = it->second;
         windows.erase(it);
     } else {
         reply("error " + verb);

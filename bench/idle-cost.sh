@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# Idle cost of a running Velmora, by hand (not run by CI): on a private Xvfb and openbox, 100
+# test-client windows, once with 10 saved groups of 5 (written to groups.json before start and
+# rebuilt by Velmora) and once with none. After it settles, Velmora's CPU time over a span scaled
+# to a minute (utime + stime of /proc/PID/stat) and its wake-ups per second (voluntary context
+# switches of all its threads) are printed against the goals.
+#   bench/idle-cost.sh [BUILD_DIR] [SECONDS]     # defaults: build, 20
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+
+if [ "${1:-}" != "--on-desktop" ]; then
+  build=$(cd "${1:-$here/build}" && pwd)
+  exec "$here/scripts/test-desktop.sh" "$0" --on-desktop "$build" "${2:-20}"
+fi
+build=$2
+span=$3
+velmora="$build/src/main/velmora"
+client_program="$build/tests/x11/velmora-test-client"
+[ -x "$velmora" ] && [ -x "$client_program" ] || { echo "build velmora and velmora-test-client in $build first" >&2; exit 1; }
+
+work=$(mktemp -d /tmp/velmora-idle-XXXXXX)
+client=""
+velmora_pid=""
+finish() {
+  [ -n "$velmora_pid" ] && kill "$velmora_pid" 2>/dev/null && wait "$velmora_pid" 2>/dev/null || true
+  [ -n "$client" ] && kill "$client" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap finish EXIT
+
+# The client answers each command with a line: "ok NAME XID" for an opened window.
+mkfifo "$work/in" "$work/out"
+"$client_program" <"$work/in" >"$work/out" 2>/dev/null &
+client=$!
+exec 3>"$work/in" 4<"$work/out"
+xids=()
+for i in $(seq -w 0 99); do
+  x=$((40 + (10#$i % 10) * 60)) y=$((60 + (10#$i / 10) * 40))
+  echo "open w$i title=Window%20$i x=$x y=$y w=420 h=300 class=velmora-test,VelmoraTest" >&3
+  read -r answer <&4
+  xids+=("${answer##* }")
+done
+
+# Velmora's CPU ticks (user + system) and its threads' voluntary switches, one line.
+sample() {
+  local ticks switches=0 task
+  ticks=$(awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat")
+  for task in /proc/"$1"/task/*; do
+    switches=$((switches + $(awk '/^voluntary_ctxt_switches/ { print $2 }' "$task/status" 2>/dev/null || echo 0)))
+  done
+  echo "$ticks $switches"
+}
+
+measure() {  # NAME GROUPS CPU_GOAL_MS WAKE_GOAL (- for none)
+  local name=$1 groups=$2 cpu_goal=$3 wake_goal=$4
+  rm -rf "$XDG_DATA_HOME/Velmora" "$XDG_CONFIG_HOME/Velmora" "$XDG_STATE_HOME/Velmora"
+  mkdir -p "$XDG_DATA_HOME/Velmora"
+  if ((groups > 0)); then
+    python3 - "$groups" "${xids[@]}" >"$XDG_DATA_HOME/Velmora/groups.json" <<'EOF'
+import json, sys, uuid
+count, xids = int(sys.argv[1]), sys.argv[2:]
+groups = []
+for g in range(count):
+    members = [{"windowNumber": int(xids[g * 5 + k]), "bundleIdentifier": "VelmoraTest", "appName": "VelmoraTest",
+                "title": "Window %02d" % (g * 5 + k)} for k in range(5)]
+    groups.append({"id": str(uuid.uuid4()).upper(), "name": "Group %d" % g, "members": members,
+                   "selectedMember": members[0], "x": 40 + 20 * g, "y": 80 + 20 * g, "width": 600, "height": 400})
+json.dump(groups, sys.stdout, indent=2)
+EOF
+  fi
+  "$velmora" >"$work/velmora-$name.log" 2>&1 &
+  velmora_pid=$!
+  sleep 15  # start, rebuild the groups, settle
+  kill -0 "$velmora_pid" 2>/dev/null || { echo "velmora ended early, see its log:" >&2; cat "$work/velmora-$name.log" >&2; exit 1; }
+  local hz before after
+  hz=$(getconf CLK_TCK)
+  before=$(sample "$velmora_pid")
+  sleep "$span"
+  after=$(sample "$velmora_pid")
+  kill "$velmora_pid"
+  wait "$velmora_pid" 2>/dev/null || true
+  velmora_pid=""
+  read -r t0 s0 <<<"$before"
+  read -r t1 s1 <<<"$after"
+  awk -v name="$name" -v t=$((t1 - t0)) -v s=$((s1 - s0)) -v hz="$hz" -v span="$span" \
+      -v cpu_goal="$cpu_goal" -v wake_goal="$wake_goal" 'BEGIN {
+    cpu = t * 1000 / hz * 60 / span; wakes = s / span
+    printf "%-16s CPU %6.1f ms/min (goal <= %d: %s)   wake-ups %6.2f /s", name, cpu, cpu_goal,
+           cpu <= cpu_goal ? "met" : "MISSED", wakes
+    if (wake_goal != "-") printf " (goal %s: %s)", wake_goal, wakes <= wake_goal + 0 ? "met" : "MISSED"
+    printf "\n"
+  }'
+}
+
+echo "Velmora at rest with 100 windows, measured over ${span} s (CPU at the clock's $(getconf CLK_TCK) Hz resolution):"
+measure "10 groups of 5" 10 60 -
+measure "no groups" 0 60 0
