@@ -24,6 +24,9 @@ constexpr std::uint32_t sourcePager = 2;  // EWMH source indication: a pager act
 constexpr std::uint32_t iconicState = 3;
 constexpr std::uint32_t allDesktops = 0xFFFFFFFF;
 constexpr Seconds departedCheckInterval{0.5};
+// A process that outlives its last window by longer (one that hides in the tray) is looked at
+// again only when the desktop changes: at rest nothing polls for it.
+constexpr Seconds departedCheckLimit{10};
 constexpr Seconds entryRescanInterval{30};
 constexpr std::size_t maxRememberedIdentities = 1024;
 constexpr Seconds restoreWait{0.5};  // how long a size follows its restored window's decoration
@@ -581,7 +584,7 @@ void X11Desktop::dispatchChanges() {
             continue;
         }
         if (processState(pid) != ProcessState::gone) {
-            departed_.insert(pid);
+            departed_.try_emplace(pid, scheduler_.now());
             ++it;
             continue;
         }
@@ -591,10 +594,13 @@ void X11Desktop::dispatchChanges() {
         app.isTerminated = true;
         if (events_.applicationTerminated) events_.applicationTerminated(app);
     }
-    // A process may outlive its last window by a moment; look again until it is gone.
-    if (!departed_.empty() && !departedCheck_) {
+    // A process may outlive its last window by a moment; look again for a while, then on changes only.
+    const bool recent = std::any_of(departed_.begin(), departed_.end(), [&](const auto& entry) {
+        return scheduler_.now() - entry.second < departedCheckLimit;
+    });
+    if (recent && !departedCheck_) {
         departedCheck_ = tasks_.every(departedCheckInterval, [this] { dispatchChanges(); });
-    } else if (departed_.empty() && departedCheck_) {
+    } else if (!recent && departedCheck_) {
         tasks_.cancel(*departedCheck_);
         departedCheck_.reset();
     }

@@ -157,7 +157,7 @@ private:
     std::uint32_t lastTrustedManager_ = 0;  // the answering window manager's check window, 0 for none
     std::int32_t lastActivePid_ = 0;
     std::unordered_map<std::int32_t, RunningApplication> knownApplications_;
-    std::unordered_set<std::int32_t> departed_;  // windows gone, process still alive
+    std::unordered_map<std::int32_t, Seconds> departed_;  // windows gone, process still alive: since when
     std::optional<TaskId> departedCheck_;
 
     // Frame sizes asked of maximised windows. A restored window gets back a decoration (and shadow)
