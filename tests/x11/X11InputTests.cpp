@@ -127,6 +127,11 @@ public:
         xcb_flush(c_);
     }
     xcb_connection_t* connection() const { return c_; }
+    void movePointer(std::int16_t x, std::int16_t y) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+        xcb_test_fake_input(c_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, x, y, 0);
+        xcb_flush(c_);
+    }
 
 private:
     void fake(std::uint8_t type, xcb_keycode_t code) {
@@ -222,6 +227,34 @@ TEST_F(X11InputTest, ModifierChangesComeInOrderAndOtherKeysAreNoticed) {
     typist->press({}, kKey);
     EXPECT_TRUE(waitFor([&] { return otherKeys == 1; }));
     EXPECT_TRUE(keys.empty());
+}
+
+TEST_F(X11InputTest, APointerWatchAnswersOnceAtTheNextMotion) {
+    // The watch is set up on another connection than the test's motions: the pointer keeps moving
+    // until the server has both, as a hand on a mouse would.
+    std::int16_t step = 0;
+    auto keepMoving = [&](const std::function<bool()>& done) {
+        return waitFor([&] {
+            typist->movePointer(std::int16_t(200 + 10 * (++step % 40)), 300);
+            return done();
+        });
+    };
+    int moved = 0;
+    ASSERT_TRUE(x->watchPointerMotion([&] { ++moved; }));
+    settle();
+    EXPECT_EQ(moved, 0) << "a pointer at rest says nothing";
+    ASSERT_TRUE(keepMoving([&] { return moved == 1; }));
+    for (int i = 0; i < 5; ++i) typist->movePointer(std::int16_t(600 + i), 300);
+    settle();
+    EXPECT_EQ(moved, 1) << "once per watch";
+
+    ASSERT_TRUE(x->watchPointerMotion([&] { ++moved; }));
+    ASSERT_TRUE(x->watchPointerMotion({}));
+    for (int i = 0; i < 5; ++i) typist->movePointer(std::int16_t(700 + i), 300);
+    settle();
+    EXPECT_EQ(moved, 1) << "an ended watch";
+    ASSERT_TRUE(x->watchPointerMotion([&] { moved += 10; }));
+    EXPECT_TRUE(keepMoving([&] { return moved == 11; }));
 }
 
 TEST_F(X11InputTest, AHeldKeyboardGetsEveryKeyWithWhatItTypes) {
