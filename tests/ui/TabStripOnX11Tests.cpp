@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDrag>
+#include <QEvent>
 #include <QTimer>
 #include <cmath>
 
@@ -30,6 +31,18 @@ using testing::waitFor;
 using Pointer = testing::XTestPointer;
 
 constexpr xcb_keysym_t escapeKey = 0xff1b;
+
+// Counts the drag moves a window takes in.
+class DragMoves final : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::DragMove) ++count;
+        return false;
+    }
+};
 
 class StripsOnX11 : public testing::QtOnX11 {
 protected:
@@ -93,23 +106,26 @@ protected:
         });
     }
     // Presses at `from`, moves to `to` a handful of pixels at a time, and releases once
-    // `readyToRelease` (asked on every later tick) agrees. The moves come from a timer: once a tab
-    // drag runs, Qt is in a loop of its own where only timers and events get a turn, not a waiting
-    // predicate.
+    // `readyToRelease` (asked on every later tick) agrees, or after 3 s so a test fails rather than
+    // hangs. The moves come from a timer: once a tab drag runs, Qt is in a loop of its own where
+    // only timers and events get a turn, not a waiting predicate.
     void dragPointer(Point from, Point to, std::function<bool()> readyToRelease = [] { return true; }) {
         pointer.press(from);
         const int steps = std::max(1, int(std::hypot(to.x - from.x, to.y - from.y) / 15));
-        int step = 0;
+        int step = 0, waited = 0;
         bool released = false;
         QTimer hand;
         QObject::connect(&hand, &QTimer::timeout, [&] {
             if (step < steps) {
                 ++step;
                 pointer.motion({from.x + (to.x - from.x) * step / steps, from.y + (to.y - from.y) * step / steps});
-            } else if (!released && readyToRelease()) {
+            } else if (!released && (readyToRelease() || ++waited > 300)) {
                 pointer.release();
                 released = true;
                 hand.stop();
+            } else {
+                // A hand at rest still trembles: a drag that began after the last move sees one.
+                pointer.motion({to.x + waited % 2, to.y});
             }
         });
         hand.start(10);
@@ -211,7 +227,12 @@ TEST_F(StripsOnX11, ATabDroppedOnAnotherStripMovesItsWindowThere) {
         return (betaTab = tab("Beta")) && betaTab->isVisible() && (gammaTab = tab("Gamma")) && gammaTab->isVisible();
     }));
 
-    dragPointer(rootCentre(betaTab), rootCentre(gammaTab));
+    // A hand lets go once the strip under it has taken the drag in, and its answer had a turn to
+    // reach the drag: a release before that would be a drop nowhere.
+    DragMoves seen;
+    gammaTab->window()->installEventFilter(&seen);
+    int turnsSince = 0;
+    dragPointer(rootCentre(betaTab), rootCentre(gammaTab), [&] { return seen.count > 0 && ++turnsSince > 2; });
     ASSERT_TRUE(waitFor([&] { return target->windows.size() == 3; }, 10000));
     EXPECT_EQ(target->windows[0]->element, WindowElement{beta}) << "in front of the tab it was dropped on";
     EXPECT_EQ(manager->groups().size(), 1u) << "alpha's group dissolved";
