@@ -34,4 +34,18 @@ public:
 
 using GroupRef = std::shared_ptr<WindowCorvane>;
 
+// The window of `windows` with `id`, or null.
+inline WindowRef windowWithID(const std::vector<WindowRef>& windows, const std::string& id) {
+    for (const auto& w : windows)
+        if (w->id == id) return w;
+    return nullptr;
+}
+
+inline std::vector<std::string> memberIDs(const WindowCorvane& group) {
+    std::vector<std::string> ids;
+    ids.reserve(group.windows.size());
+    for (const auto& w : group.windows) ids.push_back(w->id);
+    return ids;
+}
+
 }  // namespace corvane

@@ -17,17 +17,6 @@ namespace {
 constexpr Seconds activationCheckDelay{0.12};
 // Without a recorded shortcut a tab cycle is held by the default Control + Alt.
 constexpr std::uint32_t defaultTabCycleModifiers = ModifierFlag::control | ModifierFlag::alt;
-
-WindowRef member(const WindowCorvane& group, const std::string& windowID) {
-    auto it = std::find_if(group.windows.begin(), group.windows.end(), [&](const WindowRef& w) { return w->id == windowID; });
-    return it == group.windows.end() ? nullptr : *it;
-}
-
-std::vector<std::string> memberIDs(const WindowCorvane& group) {
-    std::vector<std::string> ids;
-    for (const auto& w : group.windows) ids.push_back(w->id);
-    return ids;
-}
 }  // namespace
 
 void WindowManager::activate(const Uuid& groupID, const std::string& windowID, bool forceFullGroupRaise) {
@@ -36,7 +25,7 @@ void WindowManager::activate(const Uuid& groupID, const std::string& windowID, b
         logLifecycle([&] { return "activate-missing-group group=" + groupID.toString() + " target=" + windowID; });
         return;
     }
-    auto window = member(*group, windowID);
+    auto window = windowWithID(group->windows, windowID);
     if (!window) {
         logLifecycle([&] { return "activate-missing-window group=" + groupID.toString() + " target=" + windowID; });
         return;
@@ -159,9 +148,8 @@ bool WindowManager::isGroupAboveOtherGroups(const WindowCorvane& group) {
 }
 
 void WindowManager::activateWindowFromPreview(const std::string& windowID) {
-    auto it = std::find_if(windows_.begin(), windows_.end(), [&](const WindowRef& w) { return w->id == windowID; });
-    if (it == windows_.end()) return;
-    const auto window = *it;
+    const auto window = windowWithID(windows_, windowID);
+    if (!window) return;
     const auto key = windowMembershipKey(*window);
     for (const auto& g : groups_)
         for (const auto& m : g->windows)
@@ -180,10 +168,10 @@ void WindowManager::syncFocusedGroupSelection() {
     if (!trusted_) return;
     auto focused = focusedWindow();
     if (!focused) return;
-    auto it = std::find_if(groups_.begin(), groups_.end(), [&](const GroupRef& g) { return member(*g, focused->id) != nullptr; });
+    auto it = std::find_if(groups_.begin(), groups_.end(), [&](const GroupRef& g) { return windowWithID(g->windows, focused->id) != nullptr; });
     if (it == groups_.end()) return;
     const auto group = *it;
-    const auto window = member(*group, focused->id);
+    const auto window = windowWithID(group->windows, focused->id);
     if (lastActiveGroupID_ != group->id) {
         lastActiveGroupID_ = group->id;
         orderGroupWindows(*group, window);
@@ -209,7 +197,7 @@ void WindowManager::rememberFocusedExternalWindow() {
     if (!recentWindowOrder_.isEnabled) return;
     setWindows(sortedByApplicationPriority(windows_));
     for (const auto& g : groups_)
-        if (member(*g, focused->id)) {
+        if (windowWithID(g->windows, focused->id)) {
             syncSavedGroup(g);
             break;
         }

@@ -9,19 +9,6 @@
 
 namespace corvane {
 
-namespace {
-WindowRef withID(const std::vector<WindowRef>& windows, const std::string& id) {
-    auto it = std::find_if(windows.begin(), windows.end(), [&](const WindowRef& w) { return w->id == id; });
-    return it == windows.end() ? nullptr : *it;
-}
-
-std::vector<std::string> memberIDs(const WindowCorvane& group) {
-    std::vector<std::string> ids;
-    for (const auto& w : group.windows) ids.push_back(w->id);
-    return ids;
-}
-}  // namespace
-
 void WindowManager::setGroupWindowCloseSettings(GroupWindowCloseSettings settings) {
     if (settings == groupWindowCloseSettings_) return;
     groupWindowCloseSettings_ = settings;
@@ -42,7 +29,7 @@ void WindowManager::askToClose(const std::string& message, const std::string& de
 void WindowManager::closeTab(const Uuid& groupID, const std::string& windowID) {
     auto group = liveGroup(groupID);
     if (!group) return;
-    auto window = withID(group->windows, windowID);
+    auto window = windowWithID(group->windows, windowID);
     if (!window) return;
     // Ids, not records: the group may change before the user answers, and the answer checks again.
     askToClose(L10n::text("Close this group window?"), window->appName + " — " + window->title,
@@ -52,7 +39,7 @@ void WindowManager::closeTab(const Uuid& groupID, const std::string& windowID) {
 void WindowManager::closeConfirmedTab(const Uuid& groupID, const std::string& windowID) {
     auto group = liveGroup(groupID);
     if (!group) return;
-    auto window = withID(group->windows, windowID);
+    auto window = windowWithID(group->windows, windowID);
     if (!window) return;
     if (platform_.windows.pressClose(window->element) != WriteResult::ok) {
         setStatus(L10n::text("%@ did not allow this window to be closed", {window->appName}));

@@ -13,20 +13,9 @@
 namespace corvane {
 
 namespace {
-WindowRef withID(const std::vector<WindowRef>& windows, const std::string& id) {
-    auto it = std::find_if(windows.begin(), windows.end(), [&](const WindowRef& w) { return w->id == id; });
-    return it == windows.end() ? nullptr : *it;
-}
-
-std::vector<std::string> memberIDs(const WindowCorvane& group) {
-    std::vector<std::string> ids;
-    for (const auto& w : group.windows) ids.push_back(w->id);
-    return ids;
-}
-
 std::vector<WindowRef> membersInOrder(const WindowCorvane& group, const std::vector<std::string>& ids) {
     std::vector<WindowRef> members;
-    for (const auto& id : ids) members.push_back(withID(group.windows, id));
+    for (const auto& id : ids) members.push_back(windowWithID(group.windows, id));
     return members;
 }
 }  // namespace
@@ -35,7 +24,7 @@ void WindowManager::dropWindow(const std::string& windowID, const Uuid& groupID,
     auto target = liveGroup(groupID);
     if (!target) return;
     captureGroupingUndo();
-    auto sourceIt = std::find_if(groups_.begin(), groups_.end(), [&](const GroupRef& g) { return withID(g->windows, windowID) != nullptr; });
+    auto sourceIt = std::find_if(groups_.begin(), groups_.end(), [&](const GroupRef& g) { return windowWithID(g->windows, windowID) != nullptr; });
     const GroupRef source = sourceIt == groups_.end() ? nullptr : *sourceIt;
 
     if (source == target) {
@@ -55,8 +44,8 @@ void WindowManager::dropWindow(const std::string& windowID, const Uuid& groupID,
     }
 
     // Checked before the window leaves its group: a join that cannot happen must not cost it that.
-    const auto window = withID(windows_, windowID);
-    if (!window || withID(target->windows, windowID)) {
+    const auto window = windowWithID(windows_, windowID);
+    if (!window || windowWithID(target->windows, windowID)) {
         setStatus(window ? L10n::text("%@ is already in the target tab group", {window->title})
                          : L10n::text("This window is no longer available"));
         recordGroupingUndo();
@@ -104,7 +93,7 @@ void WindowManager::dropWindow(const std::string& windowID, const Uuid& groupID,
 void WindowManager::detachTab(const Uuid& groupID, const std::string& windowID, std::optional<Point> at) {
     auto group = liveGroup(groupID);
     if (!group) return;
-    const auto window = withID(group->windows, windowID);
+    const auto window = windowWithID(group->windows, windowID);
     if (!window) return;
     const auto transition = GroupDetachmentPolicy::transition<std::string>(windowID, memberIDs(*group), group->selectedID);
     if (!transition) return;
@@ -143,7 +132,7 @@ void WindowManager::detachTab(const Uuid& groupID, const std::string& windowID, 
 }
 
 std::optional<WindowGroupDropPolicy::Candidate> WindowManager::groupDropTarget(const std::string& windowID, Point at) {
-    if (!withID(windows_, windowID)) return std::nullopt;
+    if (!windowWithID(windows_, windowID)) return std::nullopt;
     auto entries = platform_.windowList.onScreenWindows();
     if (!entries) return std::nullopt;
 
@@ -174,8 +163,8 @@ void WindowManager::groupWindow(const std::string& windowID, Point droppedAt) {
     reloadWindowListPreservingSelection();
     const auto target = groupDropTarget(windowID, droppedAt);
     if (!target || target->groupID || !target->id) return;
-    const auto onto = withID(windows_, *target->id);
-    const auto dragged = withID(windows_, windowID);
+    const auto onto = windowWithID(windows_, *target->id);
+    const auto dragged = windowWithID(windows_, windowID);
     if (!onto || !dragged) return;
     createGroup({onto, dragged});
     if (auto joined = group(*dragged)) flashGroupDropSuccess(joined->id);

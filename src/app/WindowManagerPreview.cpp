@@ -126,9 +126,8 @@ void WindowManager::handleWindowPreviewFlagsChanged(std::uint32_t flags) {
 }
 
 void WindowManager::performPreviewControlAction(WindowPreviewControlAction action, const std::string& windowID) {
-    auto it = std::find_if(windows_.begin(), windows_.end(), [&](const WindowRef& w) { return w->id == windowID; });
-    if (it == windows_.end()) return;
-    const WindowRef window = *it;
+    const WindowRef window = windowWithID(windows_, windowID);
+    if (!window) return;
     auto& desktop = platform_.windows;
     switch (action) {
     case WindowPreviewControlAction::closeWindow:

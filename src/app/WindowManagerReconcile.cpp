@@ -45,10 +45,6 @@ std::string detail(const MemberFacts& m, const std::set<std::uint32_t>& observab
            ",live=" + (m.live ? "true" : "false");
 }
 
-WindowRef firstMember(const WindowCorvane& group, const std::string& id) {
-    auto it = std::find_if(group.windows.begin(), group.windows.end(), [&](const WindowRef& w) { return w->id == id; });
-    return it == group.windows.end() ? nullptr : *it;
-}
 }  // namespace
 
 void WindowManager::forgetClosedWindows() {
@@ -136,10 +132,10 @@ void WindowManager::reconcileClosedGroupWindows() {
 
         if (result.selectedID) {
             std::vector<SavedWindowMember> lost;
-            for (const auto& id : result.removedIDs) lost.push_back(waitingRecord(*firstMember(*group, id)));
+            for (const auto& id : result.removedIDs) lost.push_back(waitingRecord(*windowWithID(group->windows, id)));
             restorationState_.remember(lost, group->id);
             std::vector<WindowRef> survivors;
-            for (const auto& id : result.memberIDs) survivors.push_back(firstMember(*group, id));
+            for (const auto& id : result.memberIDs) survivors.push_back(windowWithID(group->windows, id));
             group->windows = std::move(survivors);
             group->selectedID = *result.selectedID;
             emit groupsChanged();

@@ -9,6 +9,7 @@
 #include "RecordingPanels.h"
 #include "RecordingTabStrips.h"
 #include "app/WindowManager.h"
+#include "app/persistence/GroupPersistence.h"
 #include "core/L10n.h"
 #include "sim/SimulatedDesktop.h"
 #include "sim/VirtualScheduler.h"
@@ -65,6 +66,37 @@ protected:
     RecordingPanels panels;
     std::filesystem::path root;
     std::unique_ptr<WindowManager> manager;
+};
+
+// Two applications: Editor with windows a, b and c, and Viewer with photo; and the titles of
+// windows, of members and of saved members, in order.
+class EditorAndViewer : public ManagerFixture {
+protected:
+    using Titles = std::vector<std::string>;
+
+    void openWindows() {
+        editor = app("Editor", "org.example.editor");
+        viewer = app("Viewer", "org.example.viewer");
+        a = window(editor, "a", {100, 100, 800, 600});
+        b = window(editor, "b", {150, 150, 800, 600});
+        c = window(editor, "c", {200, 200, 800, 600});
+        photo = window(viewer, "photo", {300, 300, 600, 400});
+    }
+    std::vector<SavedCorvane> savedFile() const { return GroupPersistence::load(folders.data.value() / "groups.json", std::nullopt); }
+    static Titles titles(const std::vector<WindowRef>& windows) {
+        Titles out;
+        for (const auto& w : windows) out.push_back(w->title);
+        return out;
+    }
+    static Titles titles(const WindowCorvane& g) { return titles(g.windows); }
+    static Titles titles(const SavedCorvane& s) {
+        Titles out;
+        for (const auto& m : s.members) out.push_back(m.title);
+        return out;
+    }
+
+    std::int32_t editor = 0, viewer = 0;
+    WindowElement a, b, c, photo;
 };
 
 }  // namespace corvane::testing

@@ -1,10 +1,9 @@
 // Closing a tab's window or a whole group (asking first, or not), and minimising a group.
 #include "ManagerFixture.h"
-#include "app/persistence/GroupPersistence.h"
 #include "core/SettingsKeys.h"
 
 using namespace corvane;
-using corvane::testing::ManagerFixture;
+using corvane::testing::EditorAndViewer;
 using corvane::testing::RecordingBadge;
 using corvane::testing::RecordingCloseConfirmation;
 using corvane::testing::RecordingOutline;
@@ -13,31 +12,16 @@ namespace {
 
 using Titles = std::vector<std::string>;
 
-class Closing : public ManagerFixture {
+class Closing : public EditorAndViewer {
 protected:
-    std::int32_t editor = 0, viewer = 0;
-    WindowElement a, b, c, photo;
-
-    void SetUp() override {
-        editor = app("Editor", "org.example.editor");
-        viewer = app("Viewer", "org.example.viewer");
-        a = window(editor, "a", {100, 100, 800, 600});
-        b = window(editor, "b", {150, 150, 800, 600});
-        c = window(editor, "c", {200, 200, 800, 600});
-        photo = window(viewer, "photo", {300, 300, 600, 400});
-    }
+    void SetUp() override { openWindows(); }
     void startAsking(bool confirm) {
         settings.setValue(std::string(SettingsKeys::confirmBeforeClosingGroupWindow), confirm);
         start();
     }
-    static Titles titles(const WindowCorvane& g) {
-        Titles out;
-        for (const auto& w : g.windows) out.push_back(w->title);
-        return out;
-    }
     Titles savedTitles() const {
         Titles out;
-        for (const auto& saved : GroupPersistence::load(folders.data.value() / "groups.json", std::nullopt))
+        for (const auto& saved : savedFile())
             for (const auto& m : saved.members) out.push_back(m.title);
         return out;
     }

@@ -3,39 +3,19 @@
 #include <fstream>
 
 #include "ManagerFixture.h"
-#include "app/persistence/GroupPersistence.h"
 
 using namespace corvane;
-using corvane::testing::ManagerFixture;
+using corvane::testing::EditorAndViewer;
 
 namespace {
 
 using Titles = std::vector<std::string>;
 
-class Drops : public ManagerFixture {
+class Drops : public EditorAndViewer {
 protected:
-    std::int32_t editor = 0, viewer = 0;
-    WindowElement a, b, c, photo;
-
     void SetUp() override {
-        editor = app("Editor", "org.example.editor");
-        viewer = app("Viewer", "org.example.viewer");
-        a = window(editor, "a", {100, 100, 800, 600});
-        b = window(editor, "b", {150, 150, 800, 600});
-        c = window(editor, "c", {200, 200, 800, 600});
-        photo = window(viewer, "photo", {300, 300, 600, 400});
+        openWindows();
         start();
-    }
-    static Titles titles(const WindowCorvane& g) {
-        Titles out;
-        for (const auto& w : g.windows) out.push_back(w->title);
-        return out;
-    }
-    std::vector<SavedCorvane> savedFile() const { return GroupPersistence::load(folders.data.value() / "groups.json", std::nullopt); }
-    static Titles titles(const SavedCorvane& s) {
-        Titles out;
-        for (const auto& m : s.members) out.push_back(m.title);
-        return out;
     }
 };
 

@@ -79,17 +79,8 @@ protected:
         })) << manager->status();
         return g;
     }
-    GroupRef groupOf(std::uint32_t xid) const {
-        for (const auto& g : manager->groups())
-            for (const auto& w : g->windows)
-                if (w->element.value == xid) return g;
-        return nullptr;
-    }
-    WindowRef listed(std::uint32_t xid) const {
-        for (const auto& w : manager->windows())
-            if (w->element.value == xid) return w;
-        return nullptr;
-    }
+    GroupRef groupOf(std::uint32_t xid) const { return testing::groupHolding(*manager, xid); }
+    WindowRef listed(std::uint32_t xid) const { return testing::listedWindow(*manager, xid); }
     // A visible button of Velmora's, found as assistive technology finds it.
     QAbstractButton* button(const std::string& name) const {
         for (auto* top : QApplication::topLevelWidgets())
@@ -245,8 +236,9 @@ TEST_F(PanelsOnX11, AMinimisedGroupHidesItsWindowsAndStripUntilItIsShown) {
         return x->isMinimized(WindowElement{alpha}) == true && x->isMinimized(WindowElement{beta}) == true &&
                !strips.visibleFrame(g->id);
     }));
-    // The strip stays hidden while the desktop goes on.
-    QTest::qWait(400);
+    // The strip stays hidden while the desktop goes on: a window opens and Velmora lists it.
+    const auto gamma = client->open("gamma", "title=Gamma x=700 y=150 w=300 h=200");
+    ASSERT_TRUE(waitFor([&] { return listed(gamma) != nullptr; }));
     EXPECT_FALSE(strips.visibleFrame(g->id));
 
     manager->activate(g->id, listed(beta)->id, false);

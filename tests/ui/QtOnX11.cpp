@@ -13,6 +13,19 @@ std::string startError;
 }  // namespace
 
 TestDesktop* desktop() { return started.get(); }
+
+WindowRef listedWindow(const WindowManager& manager, std::uint32_t xid) {
+    for (const auto& w : manager.windows())
+        if (w->element.value == xid) return w;
+    return nullptr;
+}
+
+GroupRef groupHolding(const WindowManager& manager, std::uint32_t xid) {
+    for (const auto& g : manager.groups())
+        for (const auto& w : g->windows)
+            if (w->element.value == xid) return g;
+    return nullptr;
+}
 const std::string& desktopError() { return startError; }
 
 void QtOnX11::SetUp() {

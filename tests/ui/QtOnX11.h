@@ -10,6 +10,7 @@
 
 #include "EventLoopWait.h"
 #include "app/QtScheduler.h"
+#include "app/WindowManager.h"
 #include "x11/TestClientProcess.h"
 #include "x11/TestDesktop.h"
 #include "x11/X11Desktop.h"
@@ -19,6 +20,10 @@ namespace corvane::testing {
 // Null when no desktop could be started; `desktopError` then says why.
 TestDesktop* desktop();
 const std::string& desktopError();
+
+// The manager's entry for X window `xid`, and the group holding it; null when there is none.
+WindowRef listedWindow(const WindowManager& manager, std::uint32_t xid);
+GroupRef groupHolding(const WindowManager& manager, std::uint32_t xid);
 
 inline bool waitFor(const std::function<bool()>& done, int milliseconds = 5000) {
     return waitOnEventLoop(done, milliseconds);

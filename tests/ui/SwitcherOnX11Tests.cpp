@@ -83,11 +83,7 @@ protected:
         // The grabs are made once the loop runs; a few turns are enough, the server answers in order.
         waitFor([] { return false; }, 50);
     }
-    WindowRef listed(std::uint32_t xid) const {
-        for (const auto& w : manager->windows())
-            if (w->element.value == xid) return w;
-        return nullptr;
-    }
+    WindowRef listed(std::uint32_t xid) const { return testing::listedWindow(*manager, xid); }
     bool panelShown() const {
         return manager->windowPreview().isVisible() && panel->window() && panel->window()->isVisible();
     }

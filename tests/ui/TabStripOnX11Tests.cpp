@@ -70,17 +70,8 @@ protected:
         EXPECT_EQ(manager->groups().size(), before + 1) << manager->status();
         return groupOf(first);
     }
-    GroupRef groupOf(std::uint32_t xid) const {
-        for (const auto& g : manager->groups())
-            for (const auto& w : g->windows)
-                if (w->element.value == xid) return g;
-        return nullptr;
-    }
-    WindowRef listed(std::uint32_t xid) const {
-        for (const auto& w : manager->windows())
-            if (w->element.value == xid) return w;
-        return nullptr;
-    }
+    GroupRef groupOf(std::uint32_t xid) const { return testing::groupHolding(*manager, xid); }
+    WindowRef listed(std::uint32_t xid) const { return testing::listedWindow(*manager, xid); }
     QAbstractButton* tab(const QString& title) const {
         for (auto* top : QApplication::topLevelWidgets())
             if (top->isVisible())

@@ -18,23 +18,17 @@ using testing::LoopScheduler;
 using testing::TestClientProcess;
 using testing::TestDesktop;
 
-TestDesktop* sharedDesktop(std::string& error) {
-    static std::string startError;
-    static std::unique_ptr<TestDesktop> desktop = TestDesktop::start(startError);
-    error = startError;
-    return desktop.get();
-}
-
 class ManagerOnX11 : public ::testing::Test {
 protected:
     void SetUp() override {
         L10n::setLanguage("en");
-        std::string error;
-        desktop = sharedDesktop(error);
+        auto& shared = testing::sharedDesktop();
+        desktop = shared.desktop.get();
         if (!desktop) {
-            if (testing::mustRunRealX()) FAIL() << error;
-            GTEST_SKIP() << error;
+            if (testing::mustRunRealX()) FAIL() << shared.error;
+            GTEST_SKIP() << shared.error;
         }
+        std::string error;
         if (!desktop->windowManagerRunning()) {
             ASSERT_TRUE(desktop->startWindowManager(false, error)) << error;
         }

@@ -282,4 +282,13 @@ bool TestDesktop::startWindowManager(bool replace, std::string& error) {
 
 void TestDesktop::stopWindowManager() { terminateGroup(windowManager_); }
 
+SharedDesktop& sharedDesktop() {
+    static SharedDesktop shared = [] {
+        SharedDesktop d;
+        d.desktop = TestDesktop::start(d.error);
+        return d;
+    }();
+    return shared;
+}
+
 }  // namespace corvane::testing

@@ -59,4 +59,12 @@ private:
 // Fails instead of skipping under CI=true, where a missing desktop is a broken setup.
 bool mustRunRealX();
 
+// One desktop for a whole test program, started on first use; `desktop` is null and `error` says
+// why when it could not be.
+struct SharedDesktop {
+    std::unique_ptr<TestDesktop> desktop;
+    std::string error;
+};
+SharedDesktop& sharedDesktop();
+
 }  // namespace corvane::testing

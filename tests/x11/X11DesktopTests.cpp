@@ -23,24 +23,10 @@ using testing::TestClientProcess;
 using testing::TestDesktop;
 using testing::TestWindowManager;
 
-struct SharedDesktop {
-    std::unique_ptr<TestDesktop> desktop;
-    std::string error;
-};
-
-SharedDesktop& shared() {
-    static SharedDesktop s = [] {
-        SharedDesktop d;
-        d.desktop = TestDesktop::start(d.error);
-        return d;
-    }();
-    return s;
-}
-
 class X11DesktopTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto& s = shared();
+        auto& s = testing::sharedDesktop();
         if (!s.desktop) {
             if (testing::mustRunRealX()) FAIL() << s.error;
             GTEST_SKIP() << s.error;
@@ -60,7 +46,7 @@ protected:
         x->setEventHandlers(events);
     }
 
-    TestDesktop& desktop() { return *shared().desktop; }
+    TestDesktop& desktop() { return *testing::sharedDesktop().desktop; }
     bool waitFor(const std::function<bool()>& done, Seconds timeout = Seconds(5)) { return scheduler.waitFor(done, timeout); }
     static WindowElement element(std::uint32_t xid) { return WindowElement{xid}; }
 

@@ -80,20 +80,6 @@ TEST(ScaledToFit, AveragesDownAndNeverScalesUp) {
     EXPECT_TRUE(x11::scaledToFit(std::vector<std::uint32_t>(3), 4, 2, 24, {2, 2}).isNull()) << "too few pixels";
 }
 
-struct SharedDesktop {
-    std::unique_ptr<TestDesktop> desktop;
-    std::string error;
-};
-
-SharedDesktop& shared() {
-    static SharedDesktop s = [] {
-        SharedDesktop d;
-        d.desktop = TestDesktop::start(d.error);
-        return d;
-    }();
-    return s;
-}
-
 // A person at the keyboard: XTEST on a connection of its own.
 class Typist {
 public:
@@ -149,7 +135,7 @@ constexpr xcb_keysym_t controlKey = 0xffe3, altKey = 0xffe9, shiftKey = 0xffe1, 
 class X11InputTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto& s = shared();
+        auto& s = testing::sharedDesktop();
         if (!s.desktop) {
             if (testing::mustRunRealX()) FAIL() << s.error;
             GTEST_SKIP() << s.error;
