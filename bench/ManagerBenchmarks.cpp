@@ -75,10 +75,10 @@ struct WaitingSavedGroups {
         std::filesystem::remove_all(folder);
         AppFolders folders;
         folders.data = folder;
-        std::vector<SavedCorvane> saved;
+        std::vector<SavedTabGroup> saved;
         for (int g = 0; g < count; ++g) {
             const std::string app = "org.example.saved" + std::to_string(g / 50);  // fifty groups per application
-            SavedCorvane group;
+            SavedTabGroup group;
             group.id = Uuid::random();
             group.name = "Saved " + std::to_string(g);
             for (int m = 0; m < 2; ++m)

@@ -43,7 +43,7 @@ struct Desktop {
         L10n::setLanguage("en");
         AppFolders folders;
         folders.data = data.path().toStdString();
-        std::vector<SavedCorvane> saved{std::size_t(savedGroups)};
+        std::vector<SavedTabGroup> saved{std::size_t(savedGroups)};
         for (int g = 0; g < savedGroups; ++g) {
             saved[std::size_t(g)].id = Uuid::random();
             saved[std::size_t(g)].name = "Saved group " + std::to_string(g);

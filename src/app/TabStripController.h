@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "WindowCorvane.h"
+#include "TabGroup.h"
 #include "core/Geometry.h"
 #include "core/Uuid.h"
 
@@ -54,7 +54,7 @@ public:
     // Creates the group's strip, or redraws the existing one (members, titles, selection) and
     // shows it again.
     virtual void show(const GroupRef& group) = 0;
-    virtual void updateFrame(const WindowCorvane& group) = 0;
+    virtual void updateFrame(const TabGroup& group) = 0;
     // Marks the tab selected and brings the strip forward unless hidden.
     virtual void select(const std::string& windowID, const Uuid& groupID) = 0;
     virtual void hide(const Uuid& groupID) = 0;

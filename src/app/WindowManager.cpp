@@ -127,7 +127,7 @@ void WindowManager::requestPermission() {
 
 void WindowManager::logLifecycle(const std::function<std::string()>& message) { logger_->log(message); }
 
-void WindowManager::logLifecycleGroup(const std::string& event, const WindowCorvane& group) {
+void WindowManager::logLifecycleGroup(const std::string& event, const TabGroup& group) {
     logLifecycle([&] {
         std::vector<LifecycleMemberDescription> members;
         for (const auto& w : group.windows) members.push_back({w->id, w->bundleIdentifier, w->pid, w->windowNumber});

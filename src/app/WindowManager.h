@@ -16,7 +16,7 @@
 #include "AccessibilityWindow.h"
 #include "FloatingPanels.h"
 #include "TabStripController.h"
-#include "WindowCorvane.h"
+#include "TabGroup.h"
 #include "WindowPreviewController.h"
 #include "core/ApplicationPriority.h"
 #include "core/GroupJoinFrameProtection.h"
@@ -28,7 +28,7 @@
 #include "core/WindowGroupDropPolicy.h"
 #include "core/GroupRestorationState.h"
 #include "core/RecentWindowOrder.h"
-#include "core/SavedCorvane.h"
+#include "core/SavedTabGroup.h"
 #include "core/WindowIdentity.h"
 #include "core/WindowInventoryMonitor.h"
 #include "core/WindowNumberPairing.h"
@@ -60,12 +60,12 @@ public:
     bool trusted() const { return trusted_; }
     const std::string& status() const { return status_; }
     const std::vector<GroupRef>& groups() const { return groups_; }
-    const std::vector<SavedCorvane>& savedGroups() const { return savedGroups_; }
+    const std::vector<SavedTabGroup>& savedGroups() const { return savedGroups_; }
     // The groups the settings window manages: live groups, and placeholders (no windows) for
     // saved groups still waiting for their windows.
     std::vector<GroupRef> managementGroups() const;
     // customName, else the members' application names, else the name given at creation.
-    static std::string groupName(const WindowCorvane& group);
+    static std::string groupName(const TabGroup& group);
 
     // Refresh cycle.
     void refresh();
@@ -103,7 +103,7 @@ public:
     // Removes a group and its saved record; its windows stay open where they are.
     void closeGroup(const Uuid& groupID, bool recordUndo);
     void deleteSavedGroup(const Uuid& groupID);
-    void scheduleTitlePersistence(const WindowCorvane& group);
+    void scheduleTitlePersistence(const TabGroup& group);
     void syncSavedGroup(const GroupRef& group);
 
     // Window order shared by tabs, switcher and search.
@@ -184,7 +184,7 @@ public:
 
     // Writes one lifecycle line; the message is built only when it is written.
     void logLifecycle(const std::function<std::string()>& message);
-    void logLifecycleGroup(const std::string& event, const WindowCorvane& group);
+    void logLifecycleGroup(const std::string& event, const TabGroup& group);
 
 signals:
     void windowsChanged();
@@ -212,12 +212,12 @@ private:
     bool moveAfterPositionSettles(const WindowRef& window, const Rect& frame);
 
     GroupRef liveGroup(const Uuid& groupID) const;
-    std::set<std::string> groupedMembershipKeys(const WindowCorvane* except) const;
+    std::set<std::string> groupedMembershipKeys(const TabGroup* except) const;
     void addGroup(const GroupRef& group, const std::string& event);
-    static SavedCorvane savedRecord(const WindowCorvane& group);
-    SavedCorvane snapshotIncludingPending(const WindowCorvane& group) const;
-    SavedCorvane* savedGroup(const Uuid& id);
-    const SavedCorvane* savedGroup(const Uuid& id) const;
+    static SavedTabGroup savedRecord(const TabGroup& group);
+    SavedTabGroup snapshotIncludingPending(const TabGroup& group) const;
+    SavedTabGroup* savedGroup(const Uuid& id);
+    const SavedTabGroup* savedGroup(const Uuid& id) const;
     void indexSavedGroups();
     void saveGroupsFile();
     void loadWindowOrderSettings();
@@ -235,18 +235,18 @@ private:
     void verifyActivation(const GroupRef& group, const WindowRef& window);
     void reportActivationResult(const GroupRef& group, const WindowRef& window);
     bool isActivationCurrent(const GroupRef& group, const WindowRef& window) const;
-    void orderGroupWindows(const WindowCorvane& group, const WindowRef& selected);
-    bool isGroupAboveOtherGroups(const WindowCorvane& group);
+    void orderGroupWindows(const TabGroup& group, const WindowRef& selected);
+    bool isGroupAboveOtherGroups(const TabGroup& group);
     void finishTabNavigation();
     void rememberFocusedExternalWindow();
     void syncFocusedGroupSelection();
     void syncExternallyChangedGroupFrames();
-    void moveMembers(const WindowCorvane& group, const Rect& frame, const WindowRef& except = nullptr);
+    void moveMembers(const TabGroup& group, const Rect& frame, const WindowRef& except = nullptr);
     void fitGroupToScreen(const GroupRef& group);
     std::optional<Rect> zoomRestoreFrame(const Uuid& groupID) const;
     // Takes a zoom or layout transition: the frame, the restore frame it leaves and the zoom state.
-    void takeZoomTransition(WindowCorvane& group, const GroupZoomTransition& transition);
-    void setSelectedMember(WindowCorvane& group, const std::string& windowID);
+    void takeZoomTransition(TabGroup& group, const GroupZoomTransition& transition);
+    void setSelectedMember(TabGroup& group, const std::string& windowID);
 
     // Drops what was kept for windows the desktop reported closed, before anything else of a pass
     // can hand it to a new window that got the same element.
@@ -272,7 +272,7 @@ private:
     void closeConfirmedTab(const Uuid& groupID, const std::string& windowID);
     void closeConfirmedWindows(const Uuid& groupID, const std::vector<std::string>& confirmedIDs);
     void showTabStrip(const GroupRef& group);
-    void closeTabStrip(const WindowCorvane& group);
+    void closeTabStrip(const TabGroup& group);
     void endGroupJoinProtection(const Uuid& groupID);
     // Redraws an existing strip (members, titles, selection) and leaves it hidden if it was.
     void redrawTabStrip(const GroupRef& group);
@@ -307,7 +307,7 @@ private:
     std::string status_;
     std::map<SavedFile, std::string> saveFailures_;
     std::vector<GroupRef> groups_;
-    std::vector<SavedCorvane> savedGroups_;
+    std::vector<SavedTabGroup> savedGroups_;
     // Where each saved group's record is in savedGroups_, which only grows at its end or loses records.
     std::unordered_map<Uuid, std::size_t> savedPositions_;
     GroupRestorationState<SavedWindowMember> restorationState_;

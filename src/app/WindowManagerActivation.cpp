@@ -66,7 +66,7 @@ void WindowManager::activate(const Uuid& groupID, const std::string& windowID, b
     });
     setStatus(L10n::text("Opening %@", {window->title}));
 
-    tasks_.after(activationCheckDelay, [this, weakGroup = std::weak_ptr<WindowCorvane>(group),
+    tasks_.after(activationCheckDelay, [this, weakGroup = std::weak_ptr<TabGroup>(group),
                                         weakWindow = std::weak_ptr<AccessibilityWindow>(window)] {
         auto group = weakGroup.lock();
         auto window = weakWindow.lock();
@@ -89,7 +89,7 @@ void WindowManager::verifyActivation(const GroupRef& group, const WindowRef& win
     fitGroupToScreen(group);
     if (tabStrips_) tabStrips_->bringToFront(group->id);
 
-    tasks_.after(activationCheckDelay, [this, weakGroup = std::weak_ptr<WindowCorvane>(group),
+    tasks_.after(activationCheckDelay, [this, weakGroup = std::weak_ptr<TabGroup>(group),
                                         weakWindow = std::weak_ptr<AccessibilityWindow>(window)] {
         auto group = weakGroup.lock();
         auto window = weakWindow.lock();
@@ -110,7 +110,7 @@ void WindowManager::reportActivationResult(const GroupRef& group, const WindowRe
     });
 }
 
-void WindowManager::orderGroupWindows(const WindowCorvane& group, const WindowRef& selected) {
+void WindowManager::orderGroupWindows(const TabGroup& group, const WindowRef& selected) {
     const auto order = currentWindowZOrder();
     std::vector<WindowRef> others;
     for (const auto& w : group.windows)
@@ -127,9 +127,9 @@ void WindowManager::orderGroupWindows(const WindowCorvane& group, const WindowRe
     for (const auto& w : others) platform_.windows.raise(w->element);
 }
 
-bool WindowManager::isGroupAboveOtherGroups(const WindowCorvane& group) {
+bool WindowManager::isGroupAboveOtherGroups(const TabGroup& group) {
     const auto order = currentWindowZOrder();
-    auto indices = [&](const WindowCorvane& g) {
+    auto indices = [&](const TabGroup& g) {
         std::vector<int> found;
         for (const auto& w : g.windows)
             if (w->windowNumber)
@@ -158,7 +158,7 @@ void WindowManager::activateWindowFromPreview(const std::string& windowID) {
     setStatus(L10n::text("Showing %@", {window->title}));
 }
 
-void WindowManager::setSelectedMember(WindowCorvane& group, const std::string& windowID) {
+void WindowManager::setSelectedMember(TabGroup& group, const std::string& windowID) {
     if (group.selectedID == windowID) return;
     group.selectedID = windowID;
     emit groupsChanged();

@@ -13,7 +13,7 @@
 namespace corvane {
 
 namespace {
-std::vector<WindowRef> membersInOrder(const WindowCorvane& group, const std::vector<std::string>& ids) {
+std::vector<WindowRef> membersInOrder(const TabGroup& group, const std::vector<std::string>& ids) {
     std::vector<WindowRef> members;
     for (const auto& id : ids) members.push_back(windowWithID(group.windows, id));
     return members;

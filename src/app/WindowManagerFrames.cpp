@@ -29,7 +29,7 @@ bool isWithinTolerance(Size a, Size b) {
 std::string integerText(double value) { return std::to_string(static_cast<long long>(std::trunc(value))); }
 }  // namespace
 
-void WindowManager::moveMembers(const WindowCorvane& group, const Rect& frame, const WindowRef& except) {
+void WindowManager::moveMembers(const TabGroup& group, const Rect& frame, const WindowRef& except) {
     for (const auto& w : group.windows)
         if (w != except) move(w, frame);
 }
@@ -182,7 +182,7 @@ std::optional<Rect> WindowManager::zoomRestoreFrame(const Uuid& groupID) const {
     return found == groupZoomRestoreFrames_.end() ? std::nullopt : std::optional(found->second);
 }
 
-void WindowManager::takeZoomTransition(WindowCorvane& group, const GroupZoomTransition& transition) {
+void WindowManager::takeZoomTransition(TabGroup& group, const GroupZoomTransition& transition) {
     if (transition.nextRestoreFrame)
         groupZoomRestoreFrames_[group.id] = *transition.nextRestoreFrame;
     else

@@ -39,7 +39,7 @@ std::string joinedDistinct(const std::vector<std::string>& items) {
 }
 }  // namespace
 
-std::string WindowManager::groupName(const WindowCorvane& group) {
+std::string WindowManager::groupName(const TabGroup& group) {
     if (group.customName) return *group.customName;
     auto computed = GroupNamePolicy::name(appNames(group.windows));
     return computed.empty() ? group.fallbackName : computed;
@@ -63,7 +63,7 @@ GroupRef WindowManager::liveGroup(const Uuid& groupID) const {
     return it == groups_.end() ? nullptr : *it;
 }
 
-std::set<std::string> WindowManager::groupedMembershipKeys(const WindowCorvane* except) const {
+std::set<std::string> WindowManager::groupedMembershipKeys(const TabGroup* except) const {
     std::set<std::string> keys;
     for (const auto& g : groups_)
         if (g.get() != except)
@@ -127,7 +127,7 @@ void WindowManager::createGroup(const std::vector<WindowRef>& members) {
             return;
         }
     }
-    auto group = std::make_shared<WindowCorvane>(Uuid::random(), GroupNamePolicy::name(appNames(members)), members, frame);
+    auto group = std::make_shared<TabGroup>(Uuid::random(), GroupNamePolicy::name(appNames(members)), members, frame);
     addGroup(group, "create");
     activate(group->id, members.front()->id, true);
     setSelectedIDs({});
@@ -148,7 +148,7 @@ void WindowManager::createSingleWindowGroup(const WindowRef& window) {
         recordGroupingUndo();
         return;
     }
-    auto group = std::make_shared<WindowCorvane>(Uuid::random(), window->appName, std::vector<WindowRef>{window}, frame);
+    auto group = std::make_shared<TabGroup>(Uuid::random(), window->appName, std::vector<WindowRef>{window}, frame);
     addGroup(group, "create-single");
     activate(group->id, window->id, true);
     auto ids = selectedIDs_;

@@ -53,7 +53,7 @@ void WindowManager::restoreSavedGroupsIfPossible() {
     for (const auto& [position, id] : candidates) {
         const auto* record = savedGroup(id);
         if (!record) continue;
-        const SavedCorvane saved = *record;  // the record is replaced below
+        const SavedTabGroup saved = *record;  // the record is replaced below
         const auto pending = restorationState_.members(saved.id);  // restoring changes the list
         if (pending.empty()) continue;
         const auto live = liveGroup(saved.id);
@@ -101,7 +101,7 @@ void WindowManager::restoreSavedGroupsIfPossible() {
         if (live) {
             live->windows.insert(live->windows.end(), windows.begin(), windows.end());
         } else {
-            group = std::make_shared<WindowCorvane>(saved.id, saved.name, windows, frame, front->id);
+            group = std::make_shared<TabGroup>(saved.id, saved.name, windows, frame, front->id);
             group->customName = saved.customName;
             group->automaticMembership.isEnabled = automatic;
             group->automaticRule = saved.ruleOrDefault();

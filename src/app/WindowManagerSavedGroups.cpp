@@ -18,12 +18,12 @@ SavedWindowMember savedMember(const AccessibilityWindow& w) {
 }
 }  // namespace
 
-SavedCorvane* WindowManager::savedGroup(const Uuid& id) {
+SavedTabGroup* WindowManager::savedGroup(const Uuid& id) {
     auto found = savedPositions_.find(id);
     return found == savedPositions_.end() ? nullptr : &savedGroups_[found->second];
 }
 
-const SavedCorvane* WindowManager::savedGroup(const Uuid& id) const {
+const SavedTabGroup* WindowManager::savedGroup(const Uuid& id) const {
     auto found = savedPositions_.find(id);
     return found == savedPositions_.end() ? nullptr : &savedGroups_[found->second];
 }
@@ -33,8 +33,8 @@ void WindowManager::indexSavedGroups() {
     for (std::size_t i = 0; i < savedGroups_.size(); ++i) savedPositions_[savedGroups_[i].id] = i;
 }
 
-SavedCorvane WindowManager::savedRecord(const WindowCorvane& group) {
-    SavedCorvane record;
+SavedTabGroup WindowManager::savedRecord(const TabGroup& group) {
+    SavedTabGroup record;
     record.id = group.id;
     record.name = groupName(group);
     record.customName = group.customName;
@@ -54,7 +54,7 @@ SavedCorvane WindowManager::savedRecord(const WindowCorvane& group) {
     return record;
 }
 
-SavedCorvane WindowManager::snapshotIncludingPending(const WindowCorvane& group) const {
+SavedTabGroup WindowManager::snapshotIncludingPending(const TabGroup& group) const {
     auto record = savedRecord(group);
     const auto& pending = restorationState_.members(group.id);
     record.members = restorationState_.snapshotMembers(record.members, group.id);
@@ -98,7 +98,7 @@ void WindowManager::syncSavedGroup(const GroupRef& group) {
 
 void WindowManager::deleteSavedGroup(const Uuid& groupID) {
     restorationState_.remove(groupID);
-    if (std::erase_if(savedGroups_, [&](const SavedCorvane& s) { return s.id == groupID; }) > 0) indexSavedGroups();
+    if (std::erase_if(savedGroups_, [&](const SavedTabGroup& s) { return s.id == groupID; }) > 0) indexSavedGroups();
     emit savedGroupsChanged();
     saveGroupsFile();
 }
@@ -112,7 +112,7 @@ void WindowManager::saveGroupsFile() {
                     saved ? std::nullopt : std::optional(L10n::text("Could not save tab groups: %@", {*saved.failure})));
 }
 
-void WindowManager::scheduleTitlePersistence(const WindowCorvane& group) {
+void WindowManager::scheduleTitlePersistence(const TabGroup& group) {
     const Uuid id = group.id;
     if (auto pending = pendingTitlePersistence_.find(id); pending != pendingTitlePersistence_.end())
         tasks_.cancel(pending->second);
@@ -129,7 +129,7 @@ std::vector<GroupRef> WindowManager::managementGroups() const {
             result.push_back(live);
             continue;
         }
-        auto placeholder = std::make_shared<WindowCorvane>(saved.id, saved.name, std::vector<WindowRef>{}, saved.frame(), "");
+        auto placeholder = std::make_shared<TabGroup>(saved.id, saved.name, std::vector<WindowRef>{}, saved.frame(), "");
         placeholder->customName = saved.customName;
         placeholder->automaticMembership.isEnabled = saved.collectsAutomatically();
         placeholder->automaticRule = saved.ruleOrDefault();

@@ -50,7 +50,7 @@ void WindowManager::redrawTabStrip(const GroupRef& group) {
     if (autoHiddenGroupIDs_.contains(group->id) || minimizedGroupIDs_.contains(group->id)) tabStrips_->hide(group->id);
 }
 
-void WindowManager::closeTabStrip(const WindowCorvane& group) {
+void WindowManager::closeTabStrip(const TabGroup& group) {
     autoHiddenGroupIDs_.erase(group.id);
     minimizedGroupIDs_.erase(group.id);
     if (tabStrips_) tabStrips_->close(group.id);

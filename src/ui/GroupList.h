@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/WindowCorvane.h"
+#include "app/TabGroup.h"
 
 namespace corvane {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "GroupList.h"
-#include "app/WindowCorvane.h"
+#include "app/TabGroup.h"
 
 class QLabel;
 class QLineEdit;

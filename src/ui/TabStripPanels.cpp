@@ -114,7 +114,7 @@ void TabStripPanels::show(const GroupRef& group) {
     hiddenPanelIDs_.erase(id);
 }
 
-void TabStripPanels::updateFrame(const WindowCorvane& group) {
+void TabStripPanels::updateFrame(const TabGroup& group) {
     // Only the grips report moves, so placing the strip here never comes back as a group move.
     auto* panel = find(group.id);
     if (!panel) return;

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/PointerDragActions.h"
-#include "app/WindowCorvane.h"
+#include "app/TabGroup.h"
 #include "core/Geometry.h"
 
 class QScrollArea;

@@ -82,14 +82,14 @@ protected:
         c = window(editor, "c", {200, 200, 800, 600});
         photo = window(viewer, "photo", {300, 300, 600, 400});
     }
-    std::vector<SavedCorvane> savedFile() const { return GroupPersistence::load(folders.data.value() / "groups.json", std::nullopt); }
+    std::vector<SavedTabGroup> savedFile() const { return GroupPersistence::load(folders.data.value() / "groups.json", std::nullopt); }
     static Titles titles(const std::vector<WindowRef>& windows) {
         Titles out;
         for (const auto& w : windows) out.push_back(w->title);
         return out;
     }
-    static Titles titles(const WindowCorvane& g) { return titles(g.windows); }
-    static Titles titles(const SavedCorvane& s) {
+    static Titles titles(const TabGroup& g) { return titles(g.windows); }
+    static Titles titles(const SavedTabGroup& s) {
         Titles out;
         for (const auto& m : s.members) out.push_back(m.title);
         return out;

@@ -19,8 +19,8 @@ SavedWindowMember member(std::optional<std::uint32_t> number, std::string bundle
     return {number, std::move(bundle), "App " + title, std::move(title)};
 }
 
-SavedCorvane fullGroup() {
-    SavedCorvane g;
+SavedTabGroup fullGroup() {
+    SavedTabGroup g;
     g.id = Uuid::random();
     g.name = "Editors";
     g.customName = "Writing";
@@ -49,7 +49,7 @@ const char* minimalRecord = R"({"id": "e621e1f8-c36c-495a-93fc-0c247a3e6e5f", "n
 }  // namespace
 
 TEST_F(SavedGroupsFile, RoundTripsEveryFieldInFileOrderWithSortedKeys) {
-    SavedCorvane bare;
+    SavedTabGroup bare;
     bare.id = Uuid::random();
     bare.name = "Bare";
     std::vector groups{fullGroup(), bare};

@@ -119,7 +119,7 @@ TEST_F(HostileFiles, OnlyARegularFileIsReadAndAnythingElseIsMovedAsideWithoutSta
 }
 
 TEST_F(HostileFiles, FormerGroupsTakeThePlaceOfAMalformedFile) {
-    SavedCorvane former;
+    SavedTabGroup former;
     former.id = Uuid::random();
     former.name = "Former";
     ASSERT_TRUE(GroupPersistence::save({former}, legacyGroups()));

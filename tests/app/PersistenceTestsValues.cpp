@@ -4,7 +4,7 @@
 #include "core/AutomaticGroupRule.h"
 #include "core/GroupRestorationState.h"
 #include "core/LegacyDefaultsMigrator.h"
-#include "core/SavedCorvane.h"
+#include "core/SavedTabGroup.h"
 
 using namespace corvane;
 using Scope = AutomaticGroupRule::ApplicationScope;

@@ -29,7 +29,7 @@ public:
         s.selectedID = group->selectedID;
         s.hidden = false;
     }
-    void updateFrame(const WindowCorvane& group) override {
+    void updateFrame(const TabGroup& group) override {
         if (auto s = find(group.id)) s->groupFrame = group.frame;
     }
     void select(const std::string& windowID, const Uuid& groupID) override {

@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "ManagerFixture.h"
-#include "core/SavedCorvane.h"
+#include "core/SavedTabGroup.h"
 #include "app/persistence/GroupPersistence.h"
 
 using namespace corvane;
@@ -27,8 +27,8 @@ protected:
     void toggle(std::initializer_list<WindowElement> elements) {
         for (auto e : elements) manager->toggleSelection(listed(e));
     }
-    std::vector<SavedCorvane> savedFile() const { return GroupPersistence::load(folders.data.value() / "groups.json", std::nullopt); }
-    std::vector<std::string> memberTitles(const WindowCorvane& g) const {
+    std::vector<SavedTabGroup> savedFile() const { return GroupPersistence::load(folders.data.value() / "groups.json", std::nullopt); }
+    std::vector<std::string> memberTitles(const TabGroup& g) const {
         std::vector<std::string> titles;
         for (const auto& w : g.windows) titles.push_back(w->title);
         return titles;
@@ -181,8 +181,8 @@ TEST_F(Groups, DetachedFrameStaysOnItsScreen) {
 
 class SavedGroupsAtStart : public ManagerFixture {
 protected:
-    SavedCorvane waiting() {
-        SavedCorvane record;
+    SavedTabGroup waiting() {
+        SavedTabGroup record;
         record.id = Uuid::random();
         record.name = "Editor";
         record.members = {{std::nullopt, "org.example.editor", "Editor", "gone"}, {std::nullopt, "org.example.editor", "Editor", "also gone"}};

@@ -16,12 +16,12 @@ protected:
             if (g->id == id) return g;
         return nullptr;
     }
-    static Titles titles(const WindowCorvane& g) {
+    static Titles titles(const TabGroup& g) {
         Titles out;
         for (const auto& w : g.windows) out.push_back(w->title);
         return out;
     }
-    std::vector<SavedCorvane> savedFile() const { return GroupPersistence::load(folders.data.value() / "groups.json", std::nullopt); }
+    std::vector<SavedTabGroup> savedFile() const { return GroupPersistence::load(folders.data.value() / "groups.json", std::nullopt); }
     // Strips belong to the manager's run: a new run starts without any.
     void restart() {
         manager.reset();
@@ -136,7 +136,7 @@ TEST_F(Restoration, GroupComesBackWhenItsApplicationRelaunchesWhileVelmoraRuns) 
 
 TEST_F(Restoration, EarlierSavedGroupTakesTheWindowBothWaitFor) {
     auto record = [](std::string other) {
-        SavedCorvane r;
+        SavedTabGroup r;
         r.id = Uuid::random();
         r.name = "Term";
         r.members = {{std::nullopt, "org.example.term", "Term", "shell"}, {std::nullopt, "org.example.editor", "Editor", other}};

@@ -230,7 +230,7 @@ TEST_F(SettingsWindowTest, SavedGroupWaitingForItsWindowsCanBeRenamedAndDeleted)
     ASSERT_TRUE(data.isValid());
     folders.data = data.path().toStdString();
     const SavedWindowMember member{.windowNumber = 7, .bundleIdentifier = "org.example.Notes", .appName = "Notes", .title = "Groceries"};
-    SavedCorvane saved;
+    SavedTabGroup saved;
     saved.id = Uuid::random();
     saved.name = "Notes";
     saved.members = {member, member};

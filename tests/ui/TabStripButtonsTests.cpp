@@ -48,7 +48,7 @@ protected:
         callbacks.onMoveLayoutDrag = [this](Point) { heard.push_back("layout move"); };
         callbacks.onEndLayoutDrag = [this](std::optional<Point> at) { heard.push_back(at ? "layout end" : "layout cancelled"); };
         panels.setCallbacks(std::move(callbacks));
-        group = std::make_shared<WindowCorvane>(
+        group = std::make_shared<TabGroup>(
             Uuid::random(), "Editor", std::vector<WindowRef>{makeWindow("Notes", 1), makeWindow("Mail", 2)}, Rect{100, 143, 800, 300});
         panels.show(group);
     }

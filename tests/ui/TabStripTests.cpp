@@ -81,7 +81,7 @@ WindowRef makeWindow(const std::string& title) {
 GroupRef makeGroup(const Rect& frame, const std::vector<std::string>& titles) {
     std::vector<WindowRef> windows;
     for (const auto& t : titles) windows.push_back(makeWindow(t));
-    return std::make_shared<WindowCorvane>(Uuid::random(), "Editor", std::move(windows), frame);
+    return std::make_shared<TabGroup>(Uuid::random(), "Editor", std::move(windows), frame);
 }
 
 class TabStripTest : public ::testing::Test {

@@ -16,7 +16,7 @@
 #include <tuple>
 #include <vector>
 
-#include "core/SavedCorvane.h"
+#include "core/SavedTabGroup.h"
 #include "x11/LoopScheduler.h"
 #include "x11/TestClientProcess.h"
 #include "x11/TestDesktop.h"
@@ -148,7 +148,7 @@ TEST(VelmoraEntry, RebuildsASavedGroupWithItsStripAroundWindowsThatStayedOpen) {
 
     // What a Velmora that quit while both windows stayed open left behind.
     const Rect frame{200, 150, 520, 320};
-    SavedCorvane saved;
+    SavedTabGroup saved;
     saved.id = Uuid::random();
     saved.name = "VelmoraTest";
     for (auto [xid, title] : {std::pair{alpha, "Alpha"}, std::pair{beta, "Beta"}})

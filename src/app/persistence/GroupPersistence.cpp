@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::optional<std::vector<SavedCorvane>> decode(std::string_view bytes) {
+std::optional<std::vector<SavedTabGroup>> decode(std::string_view bytes) {
     auto j = JsonText::parse(bytes);
     return j ? savedGroupsFromJson(*j) : std::nullopt;
 }
@@ -21,7 +21,7 @@ enum class Found { nothing, unreadable, malformed, groups };
 
 struct Read {
     Found found = Found::nothing;
-    std::vector<SavedCorvane> groups;
+    std::vector<SavedTabGroup> groups;
 };
 
 // What `file` holds; the system log tells why a file that is there cannot be used.
@@ -41,7 +41,7 @@ Read read(const fs::path& file) {
 
 }  // namespace
 
-std::vector<SavedCorvane> load(const std::optional<fs::path>& file, const std::optional<fs::path>& legacyFile) {
+std::vector<SavedTabGroup> load(const std::optional<fs::path>& file, const std::optional<fs::path>& legacyFile) {
     if (!file) return {};
     StoredFile::removeStaleTemporaries(*file);
     auto current = read(*file);
@@ -54,7 +54,7 @@ std::vector<SavedCorvane> load(const std::optional<fs::path>& file, const std::o
     return legacy;
 }
 
-SaveResult save(const std::vector<SavedCorvane>& groups, const fs::path& file) {
+SaveResult save(const std::vector<SavedTabGroup>& groups, const fs::path& file) {
     auto fail = [](std::string error) {
         systemLog("Could not save tab groups: " + error);
         return SaveResult{std::move(error)};

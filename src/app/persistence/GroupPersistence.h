@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/SavedCorvane.h"
+#include "core/SavedTabGroup.h"
 #include "platform/SaveResult.h"
 
 namespace corvane::GroupPersistence {
@@ -14,12 +14,12 @@ namespace corvane::GroupPersistence {
 // list, and it stays on disk until the next save moves it aside. When `file` does not exist or was
 // read but not decoded, `legacyFile` is read; a non-empty list from it is written to `file` (moving a
 // malformed one aside first) and returned, and the legacy file is left where it is.
-std::vector<SavedCorvane> load(const std::optional<std::filesystem::path>& file,
+std::vector<SavedTabGroup> load(const std::optional<std::filesystem::path>& file,
                                const std::optional<std::filesystem::path>& legacyFile);
 
 // Replaces `file` atomically, creating its folder. A file there that cannot be read or decoded is moved
 // aside first and never overwritten. Failures go to the system log as "Could not save tab groups: …"
 // and are returned.
-SaveResult save(const std::vector<SavedCorvane>& groups, const std::filesystem::path& file);
+SaveResult save(const std::vector<SavedTabGroup>& groups, const std::filesystem::path& file);
 
 }  // namespace corvane::GroupPersistence

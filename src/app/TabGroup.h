@@ -13,9 +13,9 @@
 
 namespace corvane {
 
-class WindowCorvane {
+class TabGroup {
 public:
-    WindowCorvane(Uuid id, std::string name, std::vector<WindowRef> windows, Rect frame,
+    TabGroup(Uuid id, std::string name, std::vector<WindowRef> windows, Rect frame,
                   std::optional<std::string> selectedID = std::nullopt)
         : id(id), fallbackName(std::move(name)), windows(std::move(windows)), frame(frame) {
         this->selectedID = selectedID ? *selectedID : (this->windows.empty() ? std::string() : this->windows.front()->id);
@@ -32,7 +32,7 @@ public:
     AutomaticGroupRule automaticRule;
 };
 
-using GroupRef = std::shared_ptr<WindowCorvane>;
+using GroupRef = std::shared_ptr<TabGroup>;
 
 // The window of `windows` with `id`, or null.
 inline WindowRef windowWithID(const std::vector<WindowRef>& windows, const std::string& id) {
@@ -41,7 +41,7 @@ inline WindowRef windowWithID(const std::vector<WindowRef>& windows, const std::
     return nullptr;
 }
 
-inline std::vector<std::string> memberIDs(const WindowCorvane& group) {
+inline std::vector<std::string> memberIDs(const TabGroup& group) {
     std::vector<std::string> ids;
     ids.reserve(group.windows.size());
     for (const auto& w : group.windows) ids.push_back(w->id);

@@ -1,4 +1,4 @@
-#include "core/SavedCorvane.h"
+#include "core/SavedTabGroup.h"
 
 #include "core/JsonFields.h"
 
@@ -17,7 +17,7 @@ std::optional<Uuid> uuidFromJson(const nlohmann::json& j) {
 
 }  // namespace
 
-nlohmann::json SavedCorvane::toJson() const {
+nlohmann::json SavedTabGroup::toJson() const {
     nlohmann::json j = {{"id", id.toString()}, {"name", name},   {"members", JsonFields::encodeArray(members)},
                         {"x", x},              {"y", y},         {"width", width},
                         {"height", height}};
@@ -29,10 +29,10 @@ nlohmann::json SavedCorvane::toJson() const {
     return j;
 }
 
-std::optional<SavedCorvane> SavedCorvane::fromJson(const nlohmann::json& j) {
+std::optional<SavedTabGroup> SavedTabGroup::fromJson(const nlohmann::json& j) {
     using namespace JsonFields;
     Reader reader(j);
-    SavedCorvane g;
+    SavedTabGroup g;
     g.id = reader.required("id", uuidFromJson);
     g.name = reader.required("name", decodeBoundedString);
     g.customName = reader.optional("customName", decodeBoundedString);
@@ -49,10 +49,10 @@ std::optional<SavedCorvane> SavedCorvane::fromJson(const nlohmann::json& j) {
     return g;
 }
 
-nlohmann::json savedGroupsToJson(const std::vector<SavedCorvane>& groups) { return JsonFields::encodeArray(groups); }
+nlohmann::json savedGroupsToJson(const std::vector<SavedTabGroup>& groups) { return JsonFields::encodeArray(groups); }
 
-std::optional<std::vector<SavedCorvane>> savedGroupsFromJson(const nlohmann::json& j) {
-    return JsonFields::decodeArray(j, SavedCorvane::fromJson);
+std::optional<std::vector<SavedTabGroup>> savedGroupsFromJson(const nlohmann::json& j) {
+    return JsonFields::decodeArray(j, SavedTabGroup::fromJson);
 }
 
 }  // namespace corvane

@@ -12,7 +12,7 @@
 
 namespace corvane {
 
-struct SavedCorvane {
+struct SavedTabGroup {
     Uuid id;
     std::string name;
     std::optional<std::string> customName;
@@ -35,13 +35,13 @@ struct SavedCorvane {
     // Absent optionals are left out; the id is written in the canonical upper-case form.
     nlohmann::json toJson() const;
     // Unknown keys are ignored; a missing required key or a wrong type fails.
-    static std::optional<SavedCorvane> fromJson(const nlohmann::json& j);
+    static std::optional<SavedTabGroup> fromJson(const nlohmann::json& j);
 
-    friend bool operator==(const SavedCorvane&, const SavedCorvane&) = default;
+    friend bool operator==(const SavedTabGroup&, const SavedTabGroup&) = default;
 };
 
-nlohmann::json savedGroupsToJson(const std::vector<SavedCorvane>& groups);
+nlohmann::json savedGroupsToJson(const std::vector<SavedTabGroup>& groups);
 // All or nothing: one malformed record makes the whole list unreadable.
-std::optional<std::vector<SavedCorvane>> savedGroupsFromJson(const nlohmann::json& j);
+std::optional<std::vector<SavedTabGroup>> savedGroupsFromJson(const nlohmann::json& j);
 
 }  // namespace corvane
