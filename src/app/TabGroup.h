@@ -2,6 +2,7 @@
 // A live tab group: members share `frame`; `selectedID` is the member in front.
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,11 @@ public:
     bool isZoomed = false;
     AutomaticGroupMembership automaticMembership;
     AutomaticGroupRule automaticRule;
+    // Members Velmora asked to close. An application may still keep its window (a save question
+    // answered with Cancel), so a member leaves only once its window is gone, and then the user's
+    // close counts: the group does not wait for it to come back.
+    std::set<std::string> closeRequestedIDs;
+    bool closeAllRequested = false;
 };
 
 using GroupRef = std::shared_ptr<TabGroup>;

@@ -1,7 +1,7 @@
 // Closing a tab's window or every window of a group, and minimising a group. Closing asks the
 // user first unless they turned that off, and then only asks each window to close, as its own
-// close button would: Velmora never ends a process.
-#include <algorithm>
+// close button would: Velmora never ends a process. Members leave when their windows are gone
+// (reconciliation), since an application may keep a window open after being asked.
 
 #include "GroupWindowCloseController.h"
 #include "WindowManager.h"
@@ -48,34 +48,9 @@ void WindowManager::closeConfirmedTab(const Uuid& groupID, const std::string& wi
     logLifecycle([&] {
         return "close-tab-confirmed group=" + groupID.toString() + " closed=" + windowID + " bundle=" + window->bundleIdentifier;
     });
-    const auto position = std::find(group->windows.begin(), group->windows.end(), window) - group->windows.begin();
-    const bool wasSelected = group->selectedID == windowID;
-    group->windows.erase(group->windows.begin() + position);
-    auto listed = windows_;
-    std::erase_if(listed, [&](const WindowRef& w) { return w->id == windowID; });
-    setWindows(std::move(listed));
-
-    if (group->windows.size() < 2) {
-        logLifecycleGroup("close-tab-dissolve closed=" + windowID, *group);
-        const bool oneLeft = group->windows.size() == 1;
-        dissolveGroup(group);
-        deleteSavedGroup(groupID);
-        refreshWindowBadges();
-        setStatus(oneLeft ? L10n::text("Closed %@ and dissolved the tab group", {window->title})
-                          : L10n::text("Closed the last window and removed the tab group"));
-        return;
-    }
-    emit groupsChanged();
-    redrawTabStrip(group);
-    if (wasSelected) {
-        const auto next = std::min<std::size_t>(position, group->windows.size() - 1);
-        activate(groupID, group->windows[next]->id, false);
-    } else if (tabStrips_) {
-        tabStrips_->bringToFront(groupID);
-    }
-    syncSavedGroup(group);
-    refreshWindowBadges();
-    setStatus(L10n::text("Closed %@ and removed its tab", {window->title}));
+    // The tab stays until the window is gone: the application may still ask to save and be told no.
+    group->closeRequestedIDs.insert(windowID);
+    setStatus(L10n::text("Asked %@ to close", {window->title}));
 }
 
 void WindowManager::closeAllWindows(const Uuid& groupID) {
@@ -92,20 +67,16 @@ void WindowManager::closeConfirmedWindows(const Uuid& groupID, const std::vector
     // The user confirmed these windows; a group that changed meanwhile is left alone.
     if (!group || memberIDs(*group) != confirmedIDs) return;
     logLifecycleGroup("close-all-action", *group);
-    std::set<std::string> closing;
+    std::size_t asked = 0;
     for (const auto& w : group->windows)
-        if (platform_.windows.pressClose(w->element) == WriteResult::ok) closing.insert(w->id);
-    const auto failures = group->windows.size() - closing.size();
-    const auto count = group->windows.size();
-    // A window that refused stays open, so it stays listed, now ungrouped.
-    auto listed = windows_;
-    std::erase_if(listed, [&](const WindowRef& w) { return closing.contains(w->id); });
-    setWindows(std::move(listed));
-    dissolveGroup(group);
-    deleteSavedGroup(groupID);
-    refreshWindowBadges();
-    setStatus(failures > 0 ? L10n::text("Closed tab group; %@ window(s) could not be closed", {std::to_string(failures)})
-                           : L10n::text("Closed tab group and all %@ windows", {std::to_string(count)}));
+        if (platform_.windows.pressClose(w->element) == WriteResult::ok) {
+            group->closeRequestedIDs.insert(w->id);
+            ++asked;
+        }
+    group->closeAllRequested = true;
+    const auto failures = group->windows.size() - asked;
+    setStatus(failures > 0 ? L10n::text("Asked %@ windows to close; %@ did not allow it", {std::to_string(asked), std::to_string(failures)})
+                           : L10n::text("Asked %@ windows to close", {std::to_string(asked)}));
 }
 
 void WindowManager::minimizeGroup(const Uuid& groupID) {

@@ -1,5 +1,6 @@
 // Members whose windows closed, or whose application ended, leave their groups without a word;
-// the group keeps them on its waiting list, so it takes the windows back if they return. Also
+// the group keeps them on its waiting list, so it takes the windows back if they return. Windows
+// closed through Velmora leave here too, once they are really gone, and are not waited for. Also
 // keeps the titles of members and listed windows current.
 #include <algorithm>
 #include <unordered_map>
@@ -8,6 +9,7 @@
 #include "WindowManager.h"
 #include "core/GroupWindowLifecyclePolicy.h"
 #include "core/GroupWindowLivenessPolicy.h"
+#include "core/L10n.h"
 #include "core/WindowTitlePolicy.h"
 
 namespace corvane {
@@ -106,6 +108,7 @@ void WindowManager::reconcileClosedGroupWindows() {
             ids.push_back(w->id);
             if (live) liveIDs.insert(w->id);
         }
+        std::erase_if(group->closeRequestedIDs, [&](const std::string& id) { return !windowWithID(group->windows, id); });
         const auto result = GroupWindowLifecyclePolicy::reconcile(ids, group->selectedID, liveIDs);
         if (result.removedIDs.empty()) continue;
         anyRemoved = true;
@@ -130,10 +133,22 @@ void WindowManager::reconcileClosedGroupWindows() {
         for (const auto& id : removed) selected.erase(id);
         setSelectedIDs(std::move(selected));
 
+        // Windows the user had Velmora close are gone for good: nothing waits for them, and a
+        // group they leave with too few members is over, as the user meant.
+        std::set<std::string> closedOnRequest;
+        std::string closedTitle;
+        for (const auto& id : result.removedIDs)
+            if (group->closeRequestedIDs.erase(id) > 0) {
+                closedOnRequest.insert(id);
+                closedTitle = windowWithID(group->windows, id)->title;
+            }
+
         if (result.selectedID) {
             std::vector<SavedWindowMember> lost;
-            for (const auto& id : result.removedIDs) lost.push_back(waitingRecord(*windowWithID(group->windows, id)));
+            for (const auto& id : result.removedIDs)
+                if (!closedOnRequest.contains(id)) lost.push_back(waitingRecord(*windowWithID(group->windows, id)));
             restorationState_.remember(lost, group->id);
+            const bool selectedClosed = closedOnRequest.contains(group->selectedID);
             std::vector<WindowRef> survivors;
             for (const auto& id : result.memberIDs) survivors.push_back(windowWithID(group->windows, id));
             group->windows = std::move(survivors);
@@ -142,6 +157,21 @@ void WindowManager::reconcileClosedGroupWindows() {
             redrawTabStrip(group);
             if (tabStrips_) tabStrips_->select(group->selectedID, group->id);
             syncSavedGroup(group);
+            if (closedOnRequest.empty()) continue;
+            // The tab that took the closed one's place comes forward, as its click would.
+            if (selectedClosed) activate(group->id, group->selectedID, false);
+            setStatus(L10n::text("Closed %@ and removed its tab", {closedTitle}));
+        } else if (!closedOnRequest.empty()) {
+            logLifecycleGroup("close-dissolve", *group);
+            dissolveGroup(group);
+            deleteSavedGroup(group->id);
+            if (group->closeAllRequested)
+                setStatus(liveIDs.empty() ? L10n::text("Closed tab group and all %@ windows", {std::to_string(result.removedIDs.size())})
+                                          : L10n::text("Closed tab group; %@ window(s) could not be closed",
+                                                       {std::to_string(liveIDs.size())}));
+            else
+                setStatus(liveIDs.size() == 1 ? L10n::text("Closed %@ and dissolved the tab group", {closedTitle})
+                                              : L10n::text("Closed the last window and removed the tab group"));
         } else {
             logLifecycleGroup("reconcile-dissolve", *group);
             dissolveGroup(group);

@@ -442,8 +442,11 @@ WriteResult SimulatedDesktop::pressClose(WindowElement w) {
     auto own = windowFaults_.find(w);
     if (own != windowFaults_.end() && own->second.refusesClose && find(w) && !controlDenied_ && trusted_)
         return WriteResult::failed;
-    // The application gets WM_DELETE_WINDOW and goes away on its own time.
-    return write(w, false, [&](Win&) { tasks_.nextTurn([this, w] { removeWindow(w); }); });
+    const bool staysOpen = own != windowFaults_.end() && own->second.staysOpenOnClose;
+    // The application gets WM_DELETE_WINDOW and goes away on its own time, or not at all.
+    return write(w, false, [&](Win&) {
+        if (!staysOpen) tasks_.nextTurn([this, w] { removeWindow(w); });
+    });
 }
 
 WriteResult SimulatedDesktop::pressZoom(WindowElement w) {

@@ -66,6 +66,7 @@ struct WindowFaults {
     bool ignoresFrameWrites = false;  // they succeed but the window manager drops them (openbox, maximised)
     Seconds frameDelay{0};            // frame writes succeed but take effect this much later
     bool refusesClose = false;        // pressClose fails: the window cannot be asked to close
+    bool staysOpenOnClose = false;    // asked to close, the application keeps the window (a save question cancelled)
 };
 
 // How often each operation was asked for, so tests and benchmarks can bound the work of a tick.

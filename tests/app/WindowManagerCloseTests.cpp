@@ -34,14 +34,17 @@ TEST_F(Closing, WithoutConfirmationTheSelectedTabsWindowClosesAndTheTabInItsPlac
     strips.click(g->id, id(b));
     strips.clickClose(g->id, id(b));
     EXPECT_EQ(question().asked, 0);
+    EXPECT_EQ(titles(*g), (Titles{"a", "b", "c"})) << "asked, not yet gone";
+    EXPECT_EQ(manager->status(), L10n::text("Asked %@ to close", {"b"}));
+    while (g->windows.size() == 3 && clock.now() < Seconds(60)) clock.advance(Seconds(0.05));
+    EXPECT_EQ(manager->status(), L10n::text("Closed %@ and removed its tab", {"b"}));
+    clock.advance(Seconds(1));
+    EXPECT_FALSE(desktop.exists(b)) << "the application was asked and closed it";
     EXPECT_EQ(titles(*g), (Titles{"a", "c"}));
     EXPECT_EQ(g->selectedID, id(c)) << "the tab that took its place";
     EXPECT_EQ(strips.find(g->id)->tabs, (Titles{"a", "c"}));
     EXPECT_EQ(listed(b), nullptr);
-    EXPECT_EQ(manager->status(), L10n::text("Closed %@ and removed its tab", {"b"}));
     EXPECT_EQ(savedTitles(), (Titles{"a", "c"}));
-    clock.runPending();
-    EXPECT_FALSE(desktop.exists(b)) << "the application was asked and closed it";
     EXPECT_EQ(desktop.activeWindow(), c);
 }
 
@@ -51,17 +54,50 @@ TEST_F(Closing, ClosingAnUnselectedTabKeepsTheSelectionAndBringsTheStripForward)
     ASSERT_EQ(g->selectedID, id(a));
     const int raised = strips.find(g->id)->broughtToFront;
     strips.clickClose(g->id, id(c));
+    clock.advance(Seconds(1));
     EXPECT_EQ(titles(*g), (Titles{"a", "b"}));
     EXPECT_EQ(g->selectedID, id(a));
-    EXPECT_EQ(strips.find(g->id)->broughtToFront, raised + 1);
+    EXPECT_GT(strips.find(g->id)->broughtToFront, raised);
     strips.clickClose(g->id, id(b));
+    clock.advance(Seconds(1));
     EXPECT_TRUE(manager->groups().empty()) << "one window left: the group dissolves";
     EXPECT_EQ(strips.find(g->id), nullptr);
     EXPECT_TRUE(savedTitles().empty());
     EXPECT_EQ(manager->status(), L10n::text("Closed %@ and dissolved the tab group", {"b"}));
-    clock.runPending();
     EXPECT_TRUE(desktop.exists(a)) << "the last window stays open, ungrouped";
     EXPECT_NE(listed(a), nullptr);
+    desktop.userClose(a);
+    clock.advance(Seconds(1));
+    EXPECT_TRUE(manager->savedGroups().empty()) << "nothing waits to rebuild a group the user closed";
+}
+
+TEST_F(Closing, AWindowThatStaysOpenWhenAskedKeepsItsTabAndGroup) {
+    // An editor with unsaved text asks to save, and the user answers Cancel.
+    const auto draft = window(viewer, "draft", {300, 300, 600, 400});
+    startAsking(false);
+    auto pair = makeGroup({a, b});
+    clock.advance(Seconds(0.5));
+    desktop.faults(a).staysOpenOnClose = true;
+    strips.clickClose(pair->id, id(a));
+    clock.advance(Seconds(2));
+    ASSERT_EQ(manager->groups().size(), 1u);
+    EXPECT_EQ(titles(*pair), (Titles{"a", "b"}));
+    EXPECT_EQ(savedTitles(), (Titles{"a", "b"}));
+    EXPECT_EQ(manager->status(), L10n::text("Asked %@ to close", {"a"}));
+    EXPECT_NE(strips.find(pair->id), nullptr);
+
+    // Closing all: the windows that went leave, the ones kept open stay grouped.
+    auto three = makeGroup({c, photo, draft});
+    clock.advance(Seconds(0.5));
+    desktop.faults(photo).staysOpenOnClose = true;
+    desktop.faults(draft).staysOpenOnClose = true;
+    strips.clickCloseGroup(three->id);
+    EXPECT_EQ(manager->status(), L10n::text("Asked %@ windows to close", {"3"}));
+    while (three->windows.size() == 3 && clock.now() < Seconds(60)) clock.advance(Seconds(0.05));
+    EXPECT_EQ(manager->status(), L10n::text("Closed %@ and removed its tab", {"c"}));
+    clock.advance(Seconds(1));
+    EXPECT_EQ(titles(*three), (Titles{"photo", "draft"}));
+    EXPECT_EQ(savedTitles(), (Titles{"a", "b", "photo", "draft"}));
 }
 
 TEST_F(Closing, TheQuestionIsAskedFirstAndOnlyAClickOnCloseClosesAnything) {
@@ -75,7 +111,7 @@ TEST_F(Closing, TheQuestionIsAskedFirstAndOnlyAClickOnCloseClosesAnything) {
     EXPECT_EQ(question().detail, "Editor — b");
     EXPECT_EQ(desktop.calls().pressClose, 0);
     question().cancel();
-    clock.runPending();
+    clock.advance(Seconds(1));
     EXPECT_EQ(titles(*g), (Titles{"a", "b", "c"}));
     EXPECT_TRUE(desktop.exists(b));
 
@@ -84,14 +120,15 @@ TEST_F(Closing, TheQuestionIsAskedFirstAndOnlyAClickOnCloseClosesAnything) {
     strips.clickCloseGroup(g->id);
     EXPECT_EQ(question().asked, 2) << "requests while the question is open are dropped";
     question().confirm();
+    clock.advance(Seconds(1));
     EXPECT_EQ(titles(*g), (Titles{"a", "c"})) << "the first request is the one confirmed";
-    clock.runPending();
     EXPECT_FALSE(desktop.exists(b));
     EXPECT_TRUE(desktop.exists(c));
 
     manager->setGroupWindowCloseSettings({.requiresConfirmation = false});
     EXPECT_EQ(settings.boolValue(std::string(SettingsKeys::confirmBeforeClosingGroupWindow)), false);
     strips.clickClose(g->id, id(c));
+    clock.advance(Seconds(1));
     EXPECT_EQ(question().asked, 2);
     EXPECT_TRUE(manager->groups().empty());
 }
@@ -102,6 +139,7 @@ TEST_F(Closing, AWindowThatRefusesToCloseKeepsItsTab) {
     desktop.faults(b).refusesClose = true;
     strips.clickClose(g->id, id(b));
     EXPECT_EQ(manager->status(), L10n::text("%@ did not allow this window to be closed", {"Editor"}));
+    clock.advance(Seconds(1));
     EXPECT_EQ(titles(*g), (Titles{"a", "b", "c"}));
     EXPECT_NE(listed(b), nullptr);
     EXPECT_EQ(savedTitles(), (Titles{"a", "b", "c"}));
@@ -115,23 +153,26 @@ TEST_F(Closing, ClosingAGroupAsksOnceAndAWindowThatStaysOpenStaysListed) {
     EXPECT_EQ(question().message, L10n::text("Close all windows in this group?"));
     EXPECT_EQ(question().detail, L10n::text("This will close all %@ windows in %@.", {"3", "Editor + Viewer"}));
     question().confirm();
-    EXPECT_TRUE(manager->groups().empty()) << "the group goes even though a window stayed";
+    EXPECT_EQ(manager->status(), L10n::text("Asked %@ windows to close; %@ did not allow it", {"2", "1"}));
+    clock.advance(Seconds(1));
+    EXPECT_FALSE(desktop.exists(a));
+    EXPECT_FALSE(desktop.exists(b));
+    EXPECT_TRUE(desktop.exists(photo));
+    EXPECT_TRUE(manager->groups().empty()) << "one window left: the group is over";
     EXPECT_EQ(strips.find(g->id), nullptr);
     EXPECT_TRUE(savedTitles().empty());
     EXPECT_EQ(manager->status(), L10n::text("Closed tab group; %@ window(s) could not be closed", {"1"}));
     EXPECT_EQ(listed(a), nullptr);
     EXPECT_EQ(listed(b), nullptr);
     ASSERT_NE(listed(photo), nullptr) << "the window that refused is still there to work with";
-    clock.runPending();
-    EXPECT_FALSE(desktop.exists(a));
-    EXPECT_FALSE(desktop.exists(b));
-    EXPECT_TRUE(desktop.exists(photo));
 
     auto g2 = makeGroup({c, photo});
     desktop.faults(photo).refusesClose = false;
     strips.clickCloseGroup(g2->id);
     question().confirm();
+    clock.advance(Seconds(1));
     EXPECT_EQ(manager->status(), L10n::text("Closed tab group and all %@ windows", {"2"}));
+    EXPECT_TRUE(manager->savedGroups().empty());
 }
 
 TEST_F(Closing, AGroupThatChangedWhileTheQuestionWasOpenIsLeftAlone) {
