@@ -1,6 +1,7 @@
 #include "WindowManager.h"
 
 #include <filesystem>
+#include <utility>
 
 #include "GroupDropFeedbackController.h"
 #include "WindowBadgeController.h"
@@ -100,6 +101,12 @@ void WindowManager::teardown() {
     windowBadgeController_->setCallbacks({});
     windowDragLayoutController_->cancel();
     groupDropFeedback_->end();
+    // What waits to be saved is saved before Velmora goes.
+    for (const auto& [id, task] : std::exchange(pendingTitlePersistence_, {})) {
+        tasks_.cancel(task);
+        if (auto live = liveGroup(id)) syncSavedGroup(live);
+    }
+    savePendingGroups();
     tasks_.cancelAll();
 }
 

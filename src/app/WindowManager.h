@@ -103,6 +103,8 @@ public:
     // Removes a group and its saved record; its windows stay open where they are.
     void closeGroup(const Uuid& groupID, bool recordUndo);
     void deleteSavedGroup(const Uuid& groupID);
+    // Writes the saved groups at once if a change waits to be saved (quitting does).
+    void savePendingGroups();
     void scheduleTitlePersistence(const TabGroup& group);
     void syncSavedGroup(const GroupRef& group);
 
@@ -219,6 +221,8 @@ private:
     SavedTabGroup* savedGroup(const Uuid& id);
     const SavedTabGroup* savedGroup(const Uuid& id) const;
     void indexSavedGroups();
+    // Saved records change in memory; the file follows shortly after, once for a burst of changes.
+    void scheduleGroupsSave();
     void saveGroupsFile();
     void loadWindowOrderSettings();
     void writeSettings(const SettingWrites& writes);
@@ -310,6 +314,9 @@ private:
     std::vector<SavedTabGroup> savedGroups_;
     // Where each saved group's record is in savedGroups_, which only grows at its end or loses records.
     std::unordered_map<Uuid, std::size_t> savedPositions_;
+    std::optional<TaskId> pendingGroupsSave_;
+    // Once Velmora has saved the file, it replaces it without reading it again.
+    bool groupsFileSaved_ = false;
     GroupRestorationState<SavedWindowMember> restorationState_;
     bool isRestoringGroups_ = false;
     std::optional<Uuid> lastActiveGroupID_;

@@ -138,7 +138,7 @@ void WindowManager::restoreSavedGroupsIfPossible() {
 
     refreshWindowBadges();
     if (restored > 0) {
-        saveGroupsFile();
+        scheduleGroupsSave();
         setStatus(L10n::text("Restored %@ saved tab group(s)", {std::to_string(restored)}));
     }
     isRestoringGroups_ = false;

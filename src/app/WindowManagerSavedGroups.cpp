@@ -12,6 +12,8 @@ namespace corvane {
 
 namespace {
 constexpr Seconds titlePersistenceDelay{0.75};
+// Changes within this time after the first one are saved together, off the path of the operation.
+constexpr Seconds groupsSaveDelay{0.25};
 
 SavedWindowMember savedMember(const AccessibilityWindow& w) {
     return SavedWindowMember{w.windowNumber, w.bundleIdentifier, w.appName, w.title};
@@ -80,6 +82,7 @@ void WindowManager::syncSavedGroup(const GroupRef& group) {
 
     auto record = snapshotIncludingPending(*group);
     if (auto* old = savedGroup(group->id)) {
+        if (*old == record) return;
         auto removed = savedMembersNoLongerPresent(old->members, record.members);
         if (!removed.empty()) {
             logLifecycle([&] {
@@ -93,13 +96,28 @@ void WindowManager::syncSavedGroup(const GroupRef& group) {
         savedGroups_.push_back(std::move(record));
     }
     emit savedGroupsChanged();
-    saveGroupsFile();
+    scheduleGroupsSave();
 }
 
 void WindowManager::deleteSavedGroup(const Uuid& groupID) {
     restorationState_.remove(groupID);
     if (std::erase_if(savedGroups_, [&](const SavedTabGroup& s) { return s.id == groupID; }) > 0) indexSavedGroups();
     emit savedGroupsChanged();
+    scheduleGroupsSave();
+}
+
+void WindowManager::scheduleGroupsSave() {
+    if (pendingGroupsSave_) return;
+    pendingGroupsSave_ = tasks_.after(groupsSaveDelay, [this] {
+        pendingGroupsSave_.reset();
+        saveGroupsFile();
+    });
+}
+
+void WindowManager::savePendingGroups() {
+    if (!pendingGroupsSave_) return;
+    tasks_.cancel(*pendingGroupsSave_);
+    pendingGroupsSave_.reset();
     saveGroupsFile();
 }
 
@@ -107,7 +125,9 @@ void WindowManager::saveGroupsFile() {
     auto file = groupsFile(platform_.folders);
     if (!file) return;
     // The records stay in memory, so the next change saves them all again.
-    auto saved = GroupPersistence::save(savedGroups_, *file);
+    auto saved = GroupPersistence::save(savedGroups_, *file,
+                                        groupsFileSaved_ ? GroupPersistence::Replacing::ownSave : GroupPersistence::Replacing::found);
+    groupsFileSaved_ = groupsFileSaved_ || bool(saved);
     noteSaveFailure(SavedFile::groups,
                     saved ? std::nullopt : std::optional(L10n::text("Could not save tab groups: %@", {*saved.failure})));
 }

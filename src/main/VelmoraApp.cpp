@@ -86,7 +86,7 @@ std::optional<int> VelmoraApp::start() {
     desktop_ = connectDesktop(scheduler_, std::cerr);
     if (!desktop_) return 1;
     desktop_->setConnectionLostHandler([] {
-        // Every change was saved when it happened; there is nothing left to write.
+        // Leaving the loop saves what is still to be saved.
         std::cerr << L10n::text("Velmora lost its connection to the X server and quits.") << '\n';
         QCoreApplication::exit(1);
     });

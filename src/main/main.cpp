@@ -1,6 +1,12 @@
 // The velmora command: start Velmora on this X display, or answer one question and exit.
 #include <QApplication>
+#include <QSocketNotifier>
 #include <QtGlobal>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
@@ -45,6 +51,28 @@ std::optional<std::string> sessionProblem() {
     return std::nullopt;
 }
 
+int quitPipe[2] = {-1, -1};
+
+void quitSignalled(int) {
+    const int saved = errno;
+    const char byte = 0;
+    [[maybe_unused]] auto written = ::write(quitPipe[1], &byte, 1);
+    errno = saved;
+}
+
+// SIGTERM, SIGINT and SIGHUP (a session ending) leave the event loop as Quit does, so whatever is
+// still to be saved is written on the way out.
+void quitOnSignals(QObject* owner) {
+    if (::pipe2(quitPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    auto* notifier = new QSocketNotifier(quitPipe[0], QSocketNotifier::Read, owner);
+    QObject::connect(notifier, &QSocketNotifier::activated, [] { QCoreApplication::quit(); });
+    struct sigaction action{};
+    action.sa_handler = quitSignalled;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -87,5 +115,6 @@ int main(int argc, char** argv) {
     if (*command == Command::listWindows) return VelmoraApp::listWindows(std::cout, std::cerr);
     VelmoraApp velmora;
     if (auto exitCode = velmora.start()) return *exitCode;
+    quitOnSignals(&app);
     return QApplication::exec();
 }

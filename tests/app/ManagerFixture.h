@@ -57,6 +57,11 @@ protected:
     }
     std::string id(WindowElement e) const { return listed(e)->id; }
     void tick(int count = 1) { clock.advance(Seconds(0.35 * count)); }
+    // The file as it is once the changes made so far are saved.
+    std::vector<SavedTabGroup> savedFile() const {
+        if (manager) manager->savePendingGroups();
+        return GroupPersistence::load(folders.data.value() / "groups.json", std::nullopt);
+    }
 
     VirtualScheduler clock;
     SimulatedDesktop desktop{clock};
@@ -82,7 +87,6 @@ protected:
         c = window(editor, "c", {200, 200, 800, 600});
         photo = window(viewer, "photo", {300, 300, 600, 400});
     }
-    std::vector<SavedTabGroup> savedFile() const { return GroupPersistence::load(folders.data.value() / "groups.json", std::nullopt); }
     static Titles titles(const std::vector<WindowRef>& windows) {
         Titles out;
         for (const auto& w : windows) out.push_back(w->title);

@@ -27,7 +27,6 @@ protected:
     void toggle(std::initializer_list<WindowElement> elements) {
         for (auto e : elements) manager->toggleSelection(listed(e));
     }
-    std::vector<SavedTabGroup> savedFile() const { return GroupPersistence::load(folders.data.value() / "groups.json", std::nullopt); }
     std::vector<std::string> memberTitles(const TabGroup& g) const {
         std::vector<std::string> titles;
         for (const auto& w : g.windows) titles.push_back(w->title);
@@ -221,7 +220,7 @@ TEST_F(SavedGroupsAtStart, PlaceholderIsListedRenamedAndKeepsItsMembers) {
     EXPECT_EQ(WindowManager::groupName(*management.front()), "Editor");
 
     m.renameGroup(record.id, "Writing");
-    auto saved = GroupPersistence::load(folders.data.value() / "groups.json", std::nullopt);
+    auto saved = savedFile();
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_EQ(saved[0].customName, "Writing");
     EXPECT_EQ(saved[0].members, record.members);
@@ -229,7 +228,7 @@ TEST_F(SavedGroupsAtStart, PlaceholderIsListedRenamedAndKeepsItsMembers) {
 
     m.deleteSavedGroup(record.id);
     EXPECT_TRUE(m.managementGroups().empty());
-    EXPECT_TRUE(GroupPersistence::load(folders.data.value() / "groups.json", std::nullopt).empty());
+    EXPECT_TRUE(savedFile().empty());
 }
 
 }  // namespace

@@ -21,7 +21,6 @@ protected:
         for (const auto& w : g.windows) out.push_back(w->title);
         return out;
     }
-    std::vector<SavedTabGroup> savedFile() const { return GroupPersistence::load(folders.data.value() / "groups.json", std::nullopt); }
     // Strips belong to the manager's run: a new run starts without any.
     void restart() {
         manager.reset();

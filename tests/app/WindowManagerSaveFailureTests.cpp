@@ -36,13 +36,15 @@ TEST_F(SaveFailures, GroupsThatCouldNotBeSavedStayLiveAndAreSavedByTheNextChange
     manager->toggleSelection(listed(todo));
     ::testing::internal::CaptureStderr();
     manager->createGroup();
-    clock.advance(Seconds(1));  // past the activation check, which reports on the status line too
+    clock.advance(Seconds(1));  // past the save and the activation check, which reports on the status line too
     ::testing::internal::GetCapturedStderr();
     ASSERT_EQ(manager->groups().size(), 1u);
     EXPECT_TRUE(showsFailure("Could not save tab groups: %@")) << manager->status();
 
     unblock(*folders.data);
     manager->renameGroup(manager->groups().front()->id, "Work");
+    EXPECT_TRUE(showsFailure("Could not save tab groups: %@")) << "not saved yet";
+    clock.advance(Seconds(0.3));
     auto saved = GroupPersistence::load(*folders.data / "groups.json", std::nullopt);
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_EQ(saved[0].customName, "Work");

@@ -174,7 +174,7 @@ TEST(VelmoraEntry, RebuildsASavedGroupWithItsStripAroundWindowsThatStayedOpen) {
         << "alpha " << x->frame(WindowElement{alpha}).value_or(Rect{}) << " beta " << x->frame(WindowElement{beta}).value_or(Rect{});
     EXPECT_TRUE(waitFor([&] { return x->activeWindow() == WindowElement{beta}; })) << "the saved front member is in front";
     kill(velmora, SIGTERM);
-    exitCode(velmora);
+    EXPECT_EQ(exitCode(velmora), 0) << "SIGTERM quits as Quit does, saving on the way";
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ std::vector<SavedTabGroup> load(const std::optional<fs::path>& file, const std::
     return legacy;
 }
 
-SaveResult save(const std::vector<SavedTabGroup>& groups, const fs::path& file) {
+SaveResult save(const std::vector<SavedTabGroup>& groups, const fs::path& file, Replacing replacing) {
     auto fail = [](std::string error) {
         systemLog("Could not save tab groups: " + error);
         return SaveResult{std::move(error)};
@@ -64,8 +64,10 @@ SaveResult save(const std::vector<SavedTabGroup>& groups, const fs::path& file) 
         if (!std::isfinite(g.x) || !std::isfinite(g.y) || !std::isfinite(g.width) || !std::isfinite(g.height))
             return fail("the frame of group " + g.id.toString() + " is not a finite number");
     }
-    auto error = StoredFile::replace(file, JsonText::pretty(savedGroupsToJson(groups)),
-                                     [](std::string_view bytes) { return decode(bytes).has_value(); });
+    auto bytes = JsonText::pretty(savedGroupsToJson(groups));
+    auto error = replacing == Replacing::ownSave
+                     ? StoredFile::writeAtomically(file, bytes)
+                     : StoredFile::replace(file, bytes, [](std::string_view found) { return decode(found).has_value(); });
     if (error) return fail(std::move(*error));
     return {};
 }

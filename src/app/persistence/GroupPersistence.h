@@ -17,9 +17,16 @@ namespace corvane::GroupPersistence {
 std::vector<SavedTabGroup> load(const std::optional<std::filesystem::path>& file,
                                const std::optional<std::filesystem::path>& legacyFile);
 
-// Replaces `file` atomically, creating its folder. A file there that cannot be read or decoded is moved
+// What a save may assume of the file it replaces.
+enum class Replacing {
+    found,    // read at start or never seen: checked before it is replaced
+    ownSave,  // Velmora's own last save: replaced without reading it again
+};
+
+// Replaces `file` atomically, creating its folder. A found file that cannot be read or decoded is moved
 // aside first and never overwritten. Failures go to the system log as "Could not save tab groups: …"
 // and are returned.
-SaveResult save(const std::vector<SavedTabGroup>& groups, const std::filesystem::path& file);
+SaveResult save(const std::vector<SavedTabGroup>& groups, const std::filesystem::path& file,
+                Replacing replacing = Replacing::found);
 
 }  // namespace corvane::GroupPersistence

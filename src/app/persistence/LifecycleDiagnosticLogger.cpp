@@ -1,6 +1,7 @@
 #include "LifecycleDiagnosticLogger.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -33,24 +34,47 @@ LifecycleDiagnosticLogger::LifecycleDiagnosticLogger(std::optional<fs::path> fol
     if (folder) logURL_ = *folder / "lifecycle.log";
 }
 
+LifecycleDiagnosticLogger::~LifecycleDiagnosticLogger() { close(); }
+
 void LifecycleDiagnosticLogger::log(const std::function<std::string()>& message) {
     if (!logURL_) return;
     if (auto error = write(message)) systemLog("[DEBUG-CVLIFECYCLE] Could not write lifecycle log: " + *error);
 }
 
-std::optional<std::string> LifecycleDiagnosticLogger::write(const std::function<std::string()>& message) {
+std::optional<std::string> LifecycleDiagnosticLogger::open() {
     const auto& file = *logURL_;
     std::error_code ec;
     fs::create_directories(file.parent_path(), ec);
     if (ec) return failure("could not create folder", file.parent_path(), ec);
+    // Only a regular file is appended to; a FIFO or device swapped in must not stall us.
+    fd_ = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+    if (fd_ < 0) return failure("could not open", file, std::error_code(errno, std::generic_category()));
+    struct stat info{};
+    if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close();
+        return "could not open " + file.string() + ": not a regular file";
+    }
+    return std::nullopt;
+}
 
-    auto size = fs::file_size(file, ec);
-    if (ec && ec != std::errc::no_such_file_or_directory) return failure("could not read the size of", file, ec);
-    if (!ec && size >= rotationSize) {
+void LifecycleDiagnosticLogger::close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+std::optional<std::string> LifecycleDiagnosticLogger::write(const std::function<std::string()>& message) {
+    const auto& file = *logURL_;
+    if (fd_ < 0)
+        if (auto error = open()) return error;
+    // The size is asked of the open file, so no path is looked up for a line.
+    struct stat info{};
+    if (::fstat(fd_, &info) == 0 && std::uintmax_t(info.st_size) >= rotationSize) {
+        close();
         // rename replaces an older previous log in one step
-        auto previous = fs::path(file.string() + ".1");
-        fs::rename(file, previous, ec);
+        std::error_code ec;
+        fs::rename(file, fs::path(file.string() + ".1"), ec);
         if (ec) return failure("could not rotate", file, ec);
+        if (auto error = open()) return error;
     }
 
     auto line = iso8601Milliseconds(clock_());
@@ -58,21 +82,17 @@ std::optional<std::string> LifecycleDiagnosticLogger::write(const std::function<
     line += escapeLogText(message());
     line.push_back('\n');
 
-    // The size check above refuses anything but a regular file; one swapped in since must not stall us.
-    int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
-    if (fd < 0) return failure("could not open", file, std::error_code(errno, std::generic_category()));
     std::string_view rest = line;
     while (!rest.empty()) {
-        auto n = ::write(fd, rest.data(), rest.size());
+        auto n = ::write(fd_, rest.data(), rest.size());
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             auto error = std::error_code(errno, std::generic_category());
-            ::close(fd);
+            close();
             return failure("could not write", file, error);
         }
         rest.remove_prefix(std::size_t(n));
     }
-    ::close(fd);
     return std::nullopt;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The lifecycle log: one line per event in the life of a tab group, always on, so the history of any
 // group can be followed afterwards. "lifecycle.log" in the state folder, rotated once to
-// "lifecycle.log.1" when it reaches 5 MiB.
+// "lifecycle.log.1" when it reaches 5 MiB. The file stays open between lines.
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -23,6 +23,9 @@ public:
 
     // `folder` is Velmora's state folder (AppFolders::state); without one nothing is written.
     LifecycleDiagnosticLogger(std::optional<std::filesystem::path> folder, Clock clock);
+    ~LifecycleDiagnosticLogger();
+    LifecycleDiagnosticLogger(const LifecycleDiagnosticLogger&) = delete;
+    LifecycleDiagnosticLogger& operator=(const LifecycleDiagnosticLogger&) = delete;
 
     // Appends "<UTC time with milliseconds> [DEBUG-CVLIFECYCLE] <message>". The message is built only
     // when the line is written, and escaped so that one event is always one line. A failure loses the
@@ -33,9 +36,12 @@ public:
 
 private:
     std::optional<std::string> write(const std::function<std::string()>& message);
+    std::optional<std::string> open();
+    void close();
 
     std::optional<std::filesystem::path> logURL_;
     Clock clock_;
+    int fd_ = -1;
 };
 
 // e.g. 2026-12-12T21:13:25.123Z
