@@ -146,6 +146,8 @@ public:
     // Strip state: hidden by the visibility check, and hidden with a minimised group.
     const std::set<Uuid>& autoHiddenGroupIDs() const { return autoHiddenGroupIDs_; }
     const std::set<Uuid>& minimizedGroupIDs() const { return minimizedGroupIDs_; }
+    // Whether the manager still keeps anything for a group, live or not (its saved record and strip aside).
+    bool keepsStateOf(const Uuid& groupID) const;
     // The strip tick: hides a strip that floats over an ungrouped window in focus.
     void syncTabStripVisibility();
     void restoreAutoHiddenTabStrips();
@@ -280,8 +282,11 @@ private:
     void endGroupJoinProtection(const Uuid& groupID);
     // Redraws an existing strip (members, titles, selection) and leaves it hidden if it was.
     void redrawTabStrip(const GroupRef& group);
-    // Takes a group out of `groups` with everything kept for it; its saved record stays.
-    void dissolveGroup(const GroupRef& group);
+    // The one way a group ends, whoever ends it: takes it out of `groups` with everything kept for it.
+    // Its windows stay open where they are. A forgotten group loses its saved record; a waiting one
+    // keeps it, to come back with its windows.
+    enum class GroupEnd { forgotten, waiting };
+    void endGroup(const GroupRef& group, GroupEnd end);
     static SavedWindowMember memberRecord(const AccessibilityWindow& window);
     // What a member that left waits as: a closed window's number may go to another window, so it
     // is found again by its application and title only.

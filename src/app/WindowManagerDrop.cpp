@@ -66,8 +66,7 @@ void WindowManager::dropWindow(const std::string& windowID, const Uuid& groupID,
             redrawTabStrip(source);
         } else {
             logLifecycleGroup("move-tab-dissolve moved=" + windowID + " destination=" + groupID.toString(), *source);
-            dissolveGroup(source);
-            deleteSavedGroup(source->id);
+            endGroup(source, GroupEnd::forgotten);
         }
     }
 
@@ -112,8 +111,7 @@ void WindowManager::detachTab(const Uuid& groupID, const std::string& windowID, 
 
     if (transition->dissolvesGroup) {
         logLifecycleGroup("detach-tab-dissolve detached=" + windowID, *group);
-        dissolveGroup(group);
-        deleteSavedGroup(groupID);
+        endGroup(group, GroupEnd::forgotten);
     } else {
         group->windows = membersInOrder(*group, transition->remainingMemberIDs);
         if (transition->selectedID) group->selectedID = *transition->selectedID;

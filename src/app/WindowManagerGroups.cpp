@@ -268,19 +268,36 @@ void WindowManager::closeGroup(const Uuid& groupID, bool recordUndo) {
     if (!group) return;
     if (recordUndo) captureGroupingUndo();
     logLifecycleGroup("close-group-action", *group);
+    endGroup(group, GroupEnd::forgotten);
+    if (recordUndo) recordGroupingUndo();
+}
+
+void WindowManager::endGroup(const GroupRef& group, GroupEnd end) {
+    const Uuid id = group->id;
     closeTabStrip(*group);
-    endGroupJoinProtection(groupID);
-    groupZoomRestoreFrames_.erase(groupID);
-    resizeStartFrames_.erase(groupID);
-    if (auto pending = pendingTitlePersistence_.find(groupID); pending != pendingTitlePersistence_.end()) {
+    endGroupJoinProtection(id);
+    groupZoomRestoreFrames_.erase(id);
+    resizeStartFrames_.erase(id);
+    if (auto pending = pendingTitlePersistence_.find(id); pending != pendingTitlePersistence_.end()) {
         tasks_.cancel(pending->second);
         pendingTitlePersistence_.erase(pending);
     }
+    // A member's size still to follow its position was the group's frame; the window stays where it is.
+    for (const auto& w : group->windows) pendingStagedWindowMoves_.erase(w->id);
+    if (lastActiveGroupID_ == id) lastActiveGroupID_.reset();
+    if (tabNavigationGroupID_ == id) tabNavigationGroupID_.reset();
     std::erase(groups_, group);
     emit groupsChanged();
-    deleteSavedGroup(groupID);
+    if (end == GroupEnd::forgotten) deleteSavedGroup(id);
     refreshWindowBadges();
-    if (recordUndo) recordGroupingUndo();
+}
+
+bool WindowManager::keepsStateOf(const Uuid& groupID) const {
+    return liveGroup(groupID) || autoHiddenGroupIDs_.contains(groupID) || minimizedGroupIDs_.contains(groupID) ||
+           groupZoomRestoreFrames_.contains(groupID) || resizeStartFrames_.contains(groupID) ||
+           pendingTitlePersistence_.contains(groupID) || pendingGroupJoinCleanup_.contains(groupID) ||
+           groupJoinFrameProtection_.targetFrame(groupID) || lastActiveGroupID_ == groupID ||
+           tabNavigationGroupID_ == groupID;
 }
 
 Rect WindowManager::detachedFrame(const WindowRef& window, std::optional<Point> droppedAt) {

@@ -163,8 +163,7 @@ void WindowManager::reconcileClosedGroupWindows() {
             setStatus(L10n::text("Closed %@ and removed its tab", {closedTitle}));
         } else if (!closedOnRequest.empty()) {
             logLifecycleGroup("close-dissolve", *group);
-            dissolveGroup(group);
-            deleteSavedGroup(group->id);
+            endGroup(group, GroupEnd::forgotten);
             if (group->closeAllRequested)
                 setStatus(liveIDs.empty() ? L10n::text("Closed tab group and all %@ windows", {std::to_string(result.removedIDs.size())})
                                           : L10n::text("Closed tab group; %@ window(s) could not be closed",
@@ -174,7 +173,7 @@ void WindowManager::reconcileClosedGroupWindows() {
                                               : L10n::text("Closed the last window and removed the tab group"));
         } else {
             logLifecycleGroup("reconcile-dissolve", *group);
-            dissolveGroup(group);
+            endGroup(group, GroupEnd::waiting);
             // Every member waits, in tab order, so the group comes back as it was. Its saved
             // record stays untouched for the same reason.
             std::vector<SavedWindowMember> waiting;
@@ -185,20 +184,6 @@ void WindowManager::reconcileClosedGroupWindows() {
         }
     }
     if (anyRemoved) refreshWindowBadges();
-}
-
-void WindowManager::dissolveGroup(const GroupRef& group) {
-    closeTabStrip(*group);
-    endGroupJoinProtection(group->id);
-    groupZoomRestoreFrames_.erase(group->id);
-    resizeStartFrames_.erase(group->id);
-    if (auto pending = pendingTitlePersistence_.find(group->id); pending != pendingTitlePersistence_.end()) {
-        tasks_.cancel(pending->second);
-        pendingTitlePersistence_.erase(pending);
-    }
-    if (lastActiveGroupID_ == group->id) lastActiveGroupID_.reset();
-    std::erase(groups_, group);
-    emit groupsChanged();
 }
 
 void WindowManager::refreshGroupWindowTitles() {
