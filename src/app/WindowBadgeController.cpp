@@ -1,5 +1,6 @@
 #include "WindowBadgeController.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -17,6 +18,9 @@ constexpr double minimumTitleBarHeight = 14;
 constexpr double titleBarMargin = 1;
 constexpr double clientTitleBarInset = 3;
 constexpr double moveThreshold = 0.5;
+// Kept free at the right of a title bar for the window manager's buttons; titles are centred or
+// start at the left, so the badge goes right, beside the buttons, where it hides no title.
+constexpr double titleBarButtonsRoom = 110;
 }  // namespace
 
 WindowBadgeController::WindowBadgeController(const Platform& platform, WindowBadgeDisplay* display)
@@ -70,7 +74,7 @@ WindowBadgeController::~WindowBadgeController() {
 }
 
 Rect WindowBadgeController::badgeFrame(const Rect& windowFrame, double titleBarHeight) {
-    const double x = windowFrame.midX() - width / 2;
+    const double x = std::max(windowFrame.midX() - width / 2, windowFrame.maxX() - titleBarButtonsRoom - width);
     if (titleBarHeight < minimumTitleBarHeight) return {x, windowFrame.minY() + clientTitleBarInset, width, height};
     const double fitted = std::min(height, titleBarHeight - 2 * titleBarMargin);
     return {x, windowFrame.minY() + (titleBarHeight - fitted) / 2, width, fitted};

@@ -241,6 +241,9 @@ private:
     void verifyActivation(const GroupRef& group, const WindowRef& window);
     void reportActivationResult(const GroupRef& group, const WindowRef& window);
     bool isActivationCurrent(const GroupRef& group, const WindowRef& window) const;
+    // A window that never takes the keyboard (a clock) is shown once it is on top: stacked above
+    // `focused`, or simply on screen when nothing has the focus.
+    bool isShownWithoutFocus(const AccessibilityWindow& window, const WindowRef& focused);
     void orderGroupWindows(const TabGroup& group, const WindowRef& selected);
     bool isGroupAboveOtherGroups(const TabGroup& group);
     void finishTabNavigation();

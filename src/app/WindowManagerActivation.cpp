@@ -44,6 +44,9 @@ void WindowManager::activate(const Uuid& groupID, const std::string& windowID, b
 
     const bool fullRaise =
         WindowRaisePolicy::requiresFullGroupRaise(wasActive, isGroupAboveOtherGroups(*group), forceFullGroupRaise);
+    // Members minimised with the group, or one by one, come back behind the one shown.
+    for (const auto& w : group->windows)
+        if (w != window && platform_.windows.isMinimized(w->element) == true) platform_.windows.setMinimized(w->element, false);
     const Rect frame = group->frame;
     auto failed = GroupActivation::perform<WindowRef>(
         group->windows, [&](const WindowRef& w) { return move(w, frame); },
@@ -97,12 +100,27 @@ void WindowManager::verifyActivation(const GroupRef& group, const WindowRef& win
     });
 }
 
+bool WindowManager::isShownWithoutFocus(const AccessibilityWindow& window, const WindowRef& focused) {
+    if (platform_.windows.takesFocus(window.element) != false || !window.windowNumber) return false;
+    const auto order = currentWindowZOrder();
+    auto mine = order.find(*window.windowNumber);
+    if (mine == order.end()) return false;
+    if (!focused || !focused->windowNumber) return true;
+    auto theirs = order.find(*focused->windowNumber);
+    return theirs == order.end() || mine->second < theirs->second;
+}
+
 void WindowManager::reportActivationResult(const GroupRef& group, const WindowRef& window) {
     const auto frontmost = platform_.workspace.frontmostApplication();
     const bool focused = platform_.windows.activeWindow() == window->element;
-    const bool success = WindowFocusPolicy::activationSucceeded(window->pid, frontmost, focused);
-    setStatus(success ? L10n::text("Showing %@", {window->title})
-                      : L10n::text("Could not show %@. The window did not become active.", {window->title}));
+    const bool success = WindowFocusPolicy::activationSucceeded(window->pid, frontmost, focused) ||
+                         (!focused && isShownWithoutFocus(*window, focusedWindow()));
+    // Shown, but larger than its group: a minimum size the group cannot have.
+    const auto shownFrame = success ? platform_.windows.frame(window->element) : std::nullopt;
+    const bool oversize = shownFrame && (shownFrame->width() > group->frame.width() + 1 || shownFrame->height() > group->frame.height() + 1);
+    setStatus(!success   ? L10n::text("Could not show %@. The window did not become active.", {window->title})
+              : oversize ? L10n::text("Could not resize %@ to the tab group size; the group size was preserved", {window->appName})
+                         : L10n::text("Showing %@", {window->title}));
     logLifecycle([&] {
         return "activate-result group=" + group->id.toString() + " target=" + window->id +
                " success=" + (success ? "true" : "false") + " frontmost=" + (frontmost ? std::to_string(*frontmost) : "nil") +
@@ -172,6 +190,10 @@ void WindowManager::syncFocusedGroupSelection() {
     if (it == groups_.end()) return;
     const auto group = *it;
     const auto window = windowWithID(group->windows, focused->id);
+    // A member shown over the focused one without taking the keyboard stays the selected tab.
+    if (auto selected = windowWithID(group->windows, group->selectedID);
+        selected && selected != window && isShownWithoutFocus(*selected, window))
+        return;
     if (lastActiveGroupID_ != group->id) {
         lastActiveGroupID_ = group->id;
         orderGroupWindows(*group, window);

@@ -53,6 +53,9 @@ void WindowManager::syncExternallyChangedGroupFrames() {
         const WindowRef window = *selected;
         const auto read = platform_.windows.frame(window->element);
         if (!read) continue;
+        // A full-screen member covers its screen for a while; the group keeps its own frame,
+        // which the window manager gives the window back when it leaves full screen.
+        if (platform_.windows.isFullScreen(window->element) == true) continue;
 
         if (auto unsettled = unsettledWindowFrames_.find(window->id); unsettled != unsettledWindowFrames_.end()) {
             // Our own write is still on its way; what the read shows is not the user's doing. Only
@@ -68,8 +71,14 @@ void WindowManager::syncExternallyChangedGroupFrames() {
             auto& [requested, answered] = pending->second;
             if (isWithinTolerance(read->size, requested) || (answered && !isWithinTolerance(read->size, *answered)))
                 pendingWindowSizes_.erase(pending);
-            else if (!answered)
+            else if (!answered) {
                 answered = read->size;
+                // Larger than asked: a minimum size the group cannot have. A little smaller is
+                // only a terminal rounding to its character cells.
+                if (read->width() > requested.width + frameTolerance || read->height() > requested.height + frameTolerance)
+                    setStatus(L10n::text("Could not resize %@ to the tab group size; the group size was preserved",
+                                         {window->appName}));
+            }
         }
         auto pendingSize = pendingWindowSizes_.find(window->id);
         const auto action = GroupFrameSyncPolicy::action(
@@ -77,9 +86,15 @@ void WindowManager::syncExternallyChangedGroupFrames() {
             pendingSize == pendingWindowSizes_.end() ? std::nullopt : std::optional<Size>(pendingSize->second.requested));
         if (action.kind != GroupFrameSyncKind::adoptObservedFrame) continue;
 
-        group->frame = action.frame;
         window->frame = *read;
-        moveMembers(*group, action.frame, window);
+        auto where = screen({action.frame.midX(), action.frame.midY()});
+        if (where)
+            takeZoomTransition(*group, GroupZoomPolicy::adoptWindowFrame(action.frame, group->frame, axVisibleFrame(*where),
+                                                                         stripReservedHeight, zoomRestoreFrame(group->id)));
+        else
+            group->frame = action.frame;
+        // The front window goes too when the group could not take its frame as it was.
+        moveMembers(*group, group->frame, group->frame == action.frame ? window : nullptr);
         if (tabStrips_) tabStrips_->updateFrame(*group);
         syncSavedGroup(group);
         setStatus(L10n::text("Synchronized resized window across tab group"));
@@ -112,13 +127,13 @@ void WindowManager::expectGroupJoinFrame(const Rect& frame, const Uuid& groupID,
     }
     pendingGroupJoinCleanup_[groupID] =
         tasks_.after(joinCheckDelay, [this, groupID, frame, weak = std::weak_ptr<AccessibilityWindow>(joining)] {
-            auto window = weak.lock();
-            if (!window || groupJoinFrameProtection_.targetFrame(groupID) != frame) return;
             pendingGroupJoinCleanup_.erase(groupID);
-            auto read = platform_.windows.frame(window->element);
-            if (!read) return;
-            const Rect observed = read->isApproximatelyEqual(frame, frameTolerance) ? frame : *read;
-            if (groupJoinFrameProtection_.endIfReached(groupID, observed)) return;
+            // Every protection ends here: the ticks cannot rest while one is held. A window that
+            // keeps refusing the group's size is held off by the pending size from now on.
+            groupJoinFrameProtection_.end(groupID);
+            auto window = weak.lock();
+            auto read = window ? platform_.windows.frame(window->element) : std::nullopt;
+            if (!read || read->isApproximatelyEqual(frame, frameTolerance)) return;
             setStatus(L10n::text("Could not resize %@ to the tab group size; the group size was preserved", {window->appName}));
         });
 }

@@ -1,5 +1,6 @@
 // The strips above the groups: wiring their reports to group operations, and the 0.1 s check that
-// keeps a strip from floating over an ungrouped window the user is working in.
+// keeps a strip from floating over an ungrouped window the user is working in, or over a member
+// shown full screen.
 #include <algorithm>
 
 #include "WindowDragLayoutController.h"
@@ -75,7 +76,10 @@ void WindowManager::syncTabStripVisibility() {
     for (const auto& group : groups_) {
         if (minimizedGroupIDs_.contains(group->id)) continue;
         const Rect strip = TabStripVisibilityPolicy::frame(group->frame, TabStripGeometry::height, TabStripGeometry::gap);
-        if (TabStripVisibilityPolicy::shouldAutoHide(strip, *focusedFrame, belongs)) {
+        // A full-screen front member has the whole screen; its strip waits until it leaves.
+        const auto selected = windowWithID(group->windows, group->selectedID);
+        const bool fullScreen = selected && desktop.isFullScreen(selected->element) == true;
+        if (fullScreen || TabStripVisibilityPolicy::shouldAutoHide(strip, *focusedFrame, belongs)) {
             if (autoHiddenGroupIDs_.insert(group->id).second && tabStrips_) tabStrips_->hide(group->id);
         } else if (autoHiddenGroupIDs_.erase(group->id) && tabStrips_) {
             tabStrips_->unhide(group->id);

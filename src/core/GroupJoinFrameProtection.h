@@ -22,14 +22,6 @@ struct GroupJoinFrameProtection {
     }
 
     void end(const ID& groupID) { frames.erase(groupID); }
-
-    // Ends the protection only when the window reports exactly the protected frame.
-    bool endIfReached(const ID& groupID, const Rect& observedFrame) {
-        auto found = frames.find(groupID);
-        if (found == frames.end() || found->second != observedFrame) return false;
-        frames.erase(found);
-        return true;
-    }
 };
 
 }  // namespace corvane

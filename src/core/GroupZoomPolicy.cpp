@@ -1,11 +1,22 @@
 #include "GroupZoomPolicy.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace corvane::GroupZoomPolicy {
 
 namespace {
 constexpr double minimumHeight = 180;
+// Each edge within a few pixels: openbox keeps a maximised window's border just off the screen,
+// and the first read after maximising may still add the decoration it had before.
+constexpr double maximizedEdgeTolerance = 8;
+
+bool coversVisibleFrame(const Rect& frame, const Rect& visible) {
+    return std::abs(frame.minX() - visible.minX()) <= maximizedEdgeTolerance &&
+           std::abs(frame.minY() - visible.minY()) <= maximizedEdgeTolerance &&
+           std::abs(frame.maxX() - visible.maxX()) <= maximizedEdgeTolerance &&
+           std::abs(frame.maxY() - visible.maxY()) <= maximizedEdgeTolerance;
+}
 }
 
 Rect maximizedContentFrame(const Rect& visibleFrame, double reservedHeight) {
@@ -20,6 +31,16 @@ GroupZoomTransition toggle(const Rect& currentFrame, const Rect& maximizedFrame,
 
 GroupZoomTransition move(const Rect& currentFrame, Point to, const std::optional<Rect>& restoreFrame) {
     return {{to, currentFrame.size}, restoreFrame};
+}
+
+GroupZoomTransition adoptWindowFrame(const Rect& observedFrame, const Rect& currentFrame, const Rect& visibleFrame,
+                                     double reservedHeight, const std::optional<Rect>& restoreFrame) {
+    if (coversVisibleFrame(observedFrame, visibleFrame))
+        return {maximizedContentFrame(visibleFrame, reservedHeight), restoreFrame ? restoreFrame : currentFrame};
+    const double top = visibleFrame.minY() + reservedHeight;
+    if (observedFrame.minY() >= top) return {observedFrame, restoreFrame};
+    const double height = std::max(std::min(observedFrame.height(), visibleFrame.maxY() - top), minimumHeight);
+    return {{observedFrame.minX(), top, observedFrame.width(), height}, restoreFrame};
 }
 
 }  // namespace corvane::GroupZoomPolicy

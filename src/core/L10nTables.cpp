@@ -140,6 +140,8 @@ const Translation simplifiedChineseTable[] = {
     {"Closed the last window and removed the tab group", "已关闭最后一个窗口并移除标签组"},
     {"Closed %@ and removed its tab", "已关闭 %@ 并移除其标签"},
     {"Asked %@ to close", "已请求关闭 %@"},
+    {"Scroll tabs left", "向左滚动标签"},
+    {"Scroll tabs right", "向右滚动标签"},
     {"Asked %@ windows to close", "已请求关闭 %@ 个窗口"},
     {"Asked %@ windows to close; %@ did not allow it", "已请求关闭 %1$@ 个窗口；%2$@ 个窗口不允许关闭"},
     {"Close all windows in this group?", "关闭此标签组中的所有窗口？"},

@@ -36,6 +36,11 @@ public:
     virtual std::optional<Rect> frame(WindowElement) = 0;
     virtual std::optional<std::string> title(WindowElement) = 0;
     virtual std::optional<bool> isMinimized(WindowElement) = 0;
+    // Covering its whole screen without decoration, at the user's or the application's wish.
+    virtual std::optional<bool> isFullScreen(WindowElement) = 0;
+    // Whether activating the window gives it the keyboard: a clock or a monitor only shows, and
+    // for it being on top is all that activation can do.
+    virtual std::optional<bool> takesFocus(WindowElement) = 0;
     // The band the window manager draws across the top of the frame, its title bar; 0 when the
     // window draws its own (client-side decoration) or has none.
     virtual std::optional<double> titleBarHeight(WindowElement) = 0;

@@ -132,6 +132,7 @@ WindowElement SimulatedDesktop::openWindow(WindowSpec spec) {
     w.layer = spec.layer;
     w.hints = spec.hints;
     w.titleBarHeight = spec.titleBarHeight;
+    w.takesFocus = spec.takesFocus;
     w.frame = {spec.frame.origin, clampedSize(w, spec.frame.size)};
     windows_.push_back(std::move(w));
     auto element = windows_.back().element;
@@ -152,6 +153,22 @@ void SimulatedDesktop::userSetFrame(WindowElement w, Rect frame) {
     if (Win* win = find(w)) {
         win->unzoomedFrame.reset();
         win->frame = {frame.origin, clampedSize(*win, frame.size)};
+    }
+    changed();
+}
+
+void SimulatedDesktop::userSetFullScreen(WindowElement w, bool fullScreen) {
+    Win* win = find(w);
+    if (!win || fullScreen == win->windowedFrame.has_value()) return;
+    if (fullScreen) {
+        win->windowedFrame = win->frame;
+        const Point centre{win->frame.midX(), win->frame.midY()};
+        win->frame = screens_.empty() ? win->frame : screens_.front().frame;
+        for (const auto& s : screens_)
+            if (s.frame.contains(centre)) win->frame = s.frame;
+    } else {
+        win->frame = *win->windowedFrame;
+        win->windowedFrame.reset();
     }
     changed();
 }
@@ -234,6 +251,7 @@ void SimulatedDesktop::focus(Win& w) {
     currentDesktop_ = w.desktop;  // activating a window on another desktop switches to it
     w.minimized = false;
     bringToFront(w.element);
+    if (!w.takesFocus) return;
     active_ = w.element;
     setFrontmost(w.pid);
 }
@@ -375,6 +393,18 @@ std::optional<std::string> SimulatedDesktop::title(WindowElement w) {
     const Win* win = find(w);
     if (!win || readFails(w, &WindowFaults::title)) return std::nullopt;
     return win->title;
+}
+
+std::optional<bool> SimulatedDesktop::isFullScreen(WindowElement w) {
+    const Win* win = find(w);
+    if (!win) return std::nullopt;
+    return win->windowedFrame.has_value();
+}
+
+std::optional<bool> SimulatedDesktop::takesFocus(WindowElement w) {
+    const Win* win = find(w);
+    if (!win) return std::nullopt;
+    return win->takesFocus;
 }
 
 std::optional<bool> SimulatedDesktop::isMinimized(WindowElement w) {

@@ -43,6 +43,7 @@ struct WindowSpec {
     int layer = 0;
     SizeHints hints{};
     bool focus = true;  // a newly mapped window takes the focus, as openbox and xfwm4 do by default
+    bool takesFocus = true;  // false: it only shows, like a clock; activating it only raises it
     double titleBarHeight = 0;  // the window manager's title bar inside the frame; 0: the window draws its own
     // A closed window whose element and number the new one gets, as X hands out a destroyed
     // window's id again.
@@ -121,6 +122,8 @@ public:
     void userSetTitle(WindowElement, std::string title);
     // The user drags or resizes: immediate, but still bound by the window's size hints.
     void userSetFrame(WindowElement, Rect frame);
+    // Full screen covers the window's whole screen; leaving it puts the window back where it was.
+    void userSetFullScreen(WindowElement, bool fullScreen);
     void userActivate(WindowElement);
     void userMinimize(WindowElement, bool minimized);
     void userSwitchDesktop(int desktop);
@@ -201,6 +204,8 @@ public:
     std::optional<Rect> frame(WindowElement) override;
     std::optional<std::string> title(WindowElement) override;
     std::optional<bool> isMinimized(WindowElement) override;
+    std::optional<bool> isFullScreen(WindowElement) override;
+    std::optional<bool> takesFocus(WindowElement) override;
     std::optional<double> titleBarHeight(WindowElement) override;
     std::optional<std::uint32_t> windowNumber(WindowElement) override;
     std::optional<WindowElement> activeWindow() override;
@@ -272,7 +277,9 @@ private:
         int layer = 0;
         SizeHints hints;
         double titleBarHeight = 0;
+        bool takesFocus = true;
         std::optional<Rect> unzoomedFrame;  // set while zoomed
+        std::optional<Rect> windowedFrame;  // set while full screen
     };
     struct Panel {
         std::uint32_t number = 0;

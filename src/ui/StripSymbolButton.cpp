@@ -28,6 +28,19 @@ void StripSymbolButton::paintEvent(QPaintEvent*) {
     p.scale(unit, unit);
     const QPointF c = QRectF(0, 0, width() / unit, height() / unit).center();
     QColor ink = palette().color(QPalette::WindowText);
+    if (symbol_ == Symbol::scrollBack || symbol_ == Symbol::scrollForward) {
+        if (isEnabled() && (underMouse() || isDown())) {
+            ink.setAlphaF(isDown() ? 0.16 : 0.08);
+            p.setPen(Qt::NoPen);
+            p.setBrush(ink);
+            p.drawEllipse(c, side / 2 - 1, side / 2 - 1);
+        }
+        ink.setAlphaF(isEnabled() ? 0.7 : 0.2);
+        p.setPen(QPen(ink, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        const double dx = symbol_ == Symbol::scrollBack ? -2 : 2;
+        p.drawPolyline(QPolygonF({c + QPointF(-dx, -4.5), c + QPointF(dx, 0), c + QPointF(-dx, 4.5)}));
+        return;
+    }
     if (symbol_ == Symbol::closeTab) {
         if (underMouse() || isDown()) {
             ink.setAlphaF(isDown() ? 0.16 : 0.08);

@@ -8,7 +8,7 @@ namespace corvane {
 
 class StripSymbolButton final : public QAbstractButton {
 public:
-    enum class Symbol { closeTab, minimizeGroup, closeGroup };
+    enum class Symbol { closeTab, minimizeGroup, closeGroup, scrollBack, scrollForward };
     static constexpr double side = 18;  // root pixels
 
     StripSymbolButton(Symbol symbol, QWidget* parent);

@@ -9,12 +9,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 #include "GroupZoomResizeControl.h"
 #include "PixelScale.h"
@@ -47,6 +46,8 @@ constexpr double tabVertical = 7;
 constexpr int iconSide = 16;
 constexpr double iconSpacing = 6;
 constexpr double closeTabRoom = StripSymbolButton::side + 2 + 6;  // the button, its gap, the least spacer
+// The least a tab shrinks to: its icon and its close button.
+constexpr double minimumTabWidth = tabLeading + iconSide + closeTabRoom + tabTrailing;
 constexpr int titleTipDelay = 600;  // ms of hovering
 
 QColor withAlpha(QColor color, double alpha) {
@@ -91,19 +92,43 @@ Point rootPointer(const QMouseEvent& event) {
     return PixelScale::toRoot(event.globalPosition(), PixelScale::currentScreens());
 }
 
-// Tabs that do not fit scroll sideways; a plain wheel scrolls them too, as there is no other way.
-class TabScrollArea final : public QScrollArea {
+// Widths of tabs sharing `room`: the narrower keep their own width while that leaves enough for
+// the rest, which share what is left equally.
+std::vector<double> sharedWidths(std::vector<double> widths, double room) {
+    std::vector<std::size_t> order(widths.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return widths[a] < widths[b]; });
+    std::size_t remaining = widths.size();
+    for (auto i : order) {
+        if (widths[i] * double(remaining) > room) {
+            const double share = std::max(room / double(remaining), minimumTabWidth);
+            for (auto& w : widths) w = std::min(w, share);
+            break;
+        }
+        room -= widths[i];
+        --remaining;
+    }
+    return widths;
+}
+
+// The row the tabs are shown in; the wheel scrolls tabs that do not fit, a tab per notch.
+class TabArea final : public QWidget {
 public:
-    using QScrollArea::QScrollArea;
+    TabArea(std::function<void(int)> scroll, QWidget* parent) : QWidget(parent), scroll_(std::move(scroll)) {}
 
 protected:
     void wheelEvent(QWheelEvent* event) override {
         const QPoint angle = event->angleDelta();  // 120 for one notch of a wheel
-        const int delta = std::abs(angle.x()) > std::abs(angle.y()) ? angle.x() : angle.y();
-        QScrollBar* bar = horizontalScrollBar();
-        bar->setValue(bar->value() - delta * bar->singleStep() / 40);
+        pending_ += std::abs(angle.x()) > std::abs(angle.y()) ? angle.x() : angle.y();
+        const int notches = pending_ / 120;
+        pending_ -= notches * 120;
+        if (notches != 0) scroll_(-notches);
         event->accept();
     }
+
+private:
+    std::function<void(int)> scroll_;
+    int pending_ = 0;  // a touchpad's small steps, until they make a notch
 };
 
 }  // namespace
@@ -296,14 +321,14 @@ private:
 };
 
 TabStripView::TabStripView(GroupRef group, Callbacks callbacks)
-    : callbacks_(std::move(callbacks)), tabArea_(new TabScrollArea(this)), tabRow_(new QWidget) {
-    tabArea_->setFrameShape(QFrame::NoFrame);
-    tabArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    tabArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    tabArea_->setWidget(tabRow_);
-    // The strip's own background shows through the tab row.
-    tabArea_->viewport()->setAutoFillBackground(false);
-    tabRow_->setAutoFillBackground(false);
+    : callbacks_(std::move(callbacks)),
+      tabArea_(new TabArea([this](int steps) { scrollTabs(steps); }, this)),
+      scrollBack_(new StripSymbolButton(StripSymbolButton::Symbol::scrollBack, this)),
+      scrollForward_(new StripSymbolButton(StripSymbolButton::Symbol::scrollForward, this)) {
+    scrollBack_->setName(qtext(L10n::text("Scroll tabs left")));
+    scrollForward_->setName(qtext(L10n::text("Scroll tabs right")));
+    connect(scrollBack_, &QAbstractButton::clicked, this, [this] { scrollTabs(-1); });
+    connect(scrollForward_, &QAbstractButton::clicked, this, [this] { scrollTabs(1); });
     const auto press = [this](Point pointer) { beginDrag(pointer); };
     const auto move = [this](Point pointer) { drag(pointer); };
     flexibleGrip_ = new TabStripGrip(false, press, move, this);
@@ -350,7 +375,7 @@ void TabStripView::showGroup(GroupRef group) {
     }
     if (!draggedWindowID_) retireTabs();
     while (tabs_.size() < windows.size()) {
-        auto* tab = new TabStripTab(*this, tabRow_);
+        auto* tab = new TabStripTab(*this, tabArea_);
         connect(tab, &QAbstractButton::pressed, this, [this, tab] { select(tab->window()->id); });
         tab->show();
         tabs_.push_back(tab);
@@ -381,10 +406,35 @@ void TabStripView::dispose() {
 }
 
 void TabStripView::showSelection() {
-    for (auto* tab : tabs_) {
-        tab->setSelected(tab->window()->id == group_->selectedID);
-        if (tab->window()->id == group_->selectedID) tabArea_->ensureWidgetVisible(tab, 0, 0);
+    for (std::size_t i = 0; i < tabs_.size(); ++i) {
+        const bool selected = tabs_[i]->window()->id == group_->selectedID;
+        tabs_[i]->setSelected(selected);
+        if (!selected || shownTabCount_ == 0) continue;
+        if (i < firstShownTab_) firstShownTab_ = i;
+        if (i >= firstShownTab_ + shownTabCount_) firstShownTab_ = i + 1 - shownTabCount_;
     }
+    placeTabs();
+}
+
+void TabStripView::scrollTabs(int steps) {
+    const auto last = tabs_.size() - std::min(shownTabCount_, tabs_.size());
+    firstShownTab_ = std::size_t(std::clamp<long long>((long long)firstShownTab_ + steps, 0, (long long)last));
+    placeTabs();
+}
+
+void TabStripView::placeTabs() {
+    firstShownTab_ = std::min(firstShownTab_, tabs_.size() - std::min(shownTabCount_, tabs_.size()));
+    const double height = tabArea_->height() / rootPixel(*this);
+    double x = 0;
+    for (std::size_t i = 0; i < tabs_.size() && i < tabWidths_.size(); ++i) {
+        const bool shown = i >= firstShownTab_ && i < firstShownTab_ + shownTabCount_;
+        tabs_[i]->setVisible(shown);
+        if (!shown) continue;
+        place(*tabs_[i], {x, 0, tabWidths_[i], height});
+        x += tabWidths_[i] + spacing;
+    }
+    scrollBack_->setEnabled(firstShownTab_ > 0);
+    scrollForward_->setEnabled(firstShownTab_ + shownTabCount_ < tabs_.size());
 }
 
 void TabStripView::setSelectedID(const std::string& windowID) {
@@ -502,7 +552,20 @@ void TabStripView::dropEvent(QDropEvent* event) {
 }
 
 void TabStripView::setRootFrame(const Rect& frame) {
+    requestedFrame_ = frame;
+    placementRepeated_ = false;
     setGeometry(PixelScale::toLogical(frame, PixelScale::currentScreens()));
+}
+
+void TabStripView::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    if (placementRepeated_ || !isVisible() || rootFrame().origin == requestedFrame_.origin) return;
+    // Asked once more, after the placement: a second refusal is the window manager's answer.
+    placementRepeated_ = true;
+    QTimer::singleShot(0, this, [this] {
+        const Rect frame = requestedFrame_;
+        setGeometry(PixelScale::toLogical(frame, PixelScale::currentScreens()));
+    });
 }
 
 Rect TabStripView::rootFrame() const {
@@ -548,17 +611,36 @@ void TabStripView::layoutContent() {
     const double gripLeft = layoutLeft - spacing - gripWidth;
     place(*grip_, {gripLeft, gripTop, gripWidth, gripHeight});
 
-    double x = 0;
-    for (auto* tab : tabs_) {
-        place(*tab, {x, 0, tab->tabWidth(), content.height()});
-        x += tab->tabWidth() + spacing;
-    }
-    const double tabsWidth = std::max(0.0, x - spacing);
-    place(*tabRow_, {0, 0, tabsWidth, content.height()});
-
-    const double available = gripLeft - spacing - content.left();
+    // Tabs at their own widths when they fit; else shrunk to share the room, down to their icon
+    // and close button; else as many as fit at once, scrolled by the arrows either side.
+    std::vector<double> ideal;
+    for (auto* tab : tabs_) ideal.push_back(tab->tabWidth());
+    const double count = double(tabs_.size());
+    const double gaps = spacing * std::max(0.0, count - 1);
+    const double tabsWidth = std::accumulate(ideal.begin(), ideal.end(), 0.0) + gaps;
+    const double available = std::max(0.0, gripLeft - spacing - content.left());
     const bool fits = tabsWidth + spacing + minimumFlexibleGripWidth <= available;
-    place(*tabArea_, {content.left(), content.top(), fits ? tabsWidth : std::max(0.0, available), content.height()});
+    const bool scrolls = !fits && count * minimumTabWidth + gaps > available;
+    double areaLeft = content.left();
+    double areaWidth = fits ? tabsWidth : available;
+    shownTabCount_ = tabs_.size();
+    if (fits) {
+        tabWidths_ = ideal;
+    } else if (!scrolls) {
+        tabWidths_ = sharedWidths(ideal, available - gaps);
+    } else {
+        const double arrow = buttonSide;
+        place(*scrollBack_, {content.left(), buttonTop, arrow, arrow});
+        areaLeft += arrow + spacing;
+        areaWidth = std::max(0.0, available - 2 * (arrow + spacing));
+        shownTabCount_ = std::clamp<std::size_t>(std::size_t((areaWidth + spacing) / (minimumTabWidth + spacing)), 1, tabs_.size());
+        const double shown = double(shownTabCount_);
+        tabWidths_.assign(tabs_.size(), (areaWidth - spacing * (shown - 1)) / shown);
+        place(*scrollForward_, {areaLeft + areaWidth + spacing, buttonTop, arrow, arrow});
+    }
+    scrollBack_->setVisible(scrolls);
+    scrollForward_->setVisible(scrolls);
+    place(*tabArea_, {areaLeft, content.top(), areaWidth, content.height()});
     flexibleGrip_->setVisible(fits);
     if (fits) {
         const double left = content.left() + tabsWidth + spacing;

@@ -1,7 +1,9 @@
 #pragma once
 // What a tab strip shows: one tab per member of its group in tab order, grips that move the
-// strip and, through the manager, the group under it, and the zoom control. A tab is pressed to
-// select it, dragged along the strip to reorder, onto another strip to move its window there, or
+// strip and, through the manager, the group under it, and the zoom control. Tabs that do not fit
+// shrink, down to their icon and close button, and beyond that scroll a whole tab at a time, by
+// arrows at either end or the wheel, so every tab stays reachable and none is shown cut. A tab
+// is pressed to select it, dragged along the strip to reorder, onto another strip to move its window there, or
 // anywhere else to take the window out of its group. The view is the strip's window itself; it
 // keeps its place and draws its content in root pixels, so the grip drag and the manager's
 // placement meet in one system and the strip fits the room the manager leaves. It redraws when
@@ -17,8 +19,6 @@
 #include "app/PointerDragActions.h"
 #include "app/TabGroup.h"
 #include "core/Geometry.h"
-
-class QScrollArea;
 
 namespace corvane {
 
@@ -75,6 +75,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
@@ -96,6 +97,9 @@ private:
     void retireTabs();
     void showSelection();
     void layoutContent();
+    // Shows the tabs from `firstShownTab_` on, as many as fit, and the arrows that scroll them.
+    void placeTabs();
+    void scrollTabs(int steps);
     void beginDrag(Point pointer);
     void drag(Point pointer);
 
@@ -106,9 +110,13 @@ private:
 
     GroupRef group_;
     Callbacks callbacks_;
-    QScrollArea* tabArea_;
-    QWidget* tabRow_;
+    QWidget* tabArea_;
+    StripSymbolButton* scrollBack_;
+    StripSymbolButton* scrollForward_;
     std::vector<TabStripTab*> tabs_;
+    std::vector<double> tabWidths_;  // root pixels, as the room allows
+    std::size_t firstShownTab_ = 0;
+    std::size_t shownTabCount_ = 0;  // every tab, unless they scroll
     // Tabs no longer shown, deleted once no drag of a tab runs: the dragged tab's own mouse
     // handler is still on the stack until then.
     std::vector<TabStripTab*> retiredTabs_;
@@ -121,6 +129,10 @@ private:
     std::optional<Drag> drag_;
     std::optional<std::string> draggedWindowID_;  // while a tab of this strip is dragged
     std::optional<std::string> hoveredTabID_;     // the tab under a drag over the strip
+    // Where the strip was last put, and whether a window manager that placed it elsewhere (fluxbox
+    // puts a new window in the screen's corner) was asked once more.
+    Rect requestedFrame_;
+    bool placementRepeated_ = false;
     bool disposed_ = false;
     bool awaitingRelease_ = false;  // of the button held through a cancelled drag
 };

@@ -59,7 +59,8 @@ WindowCache::WindowCache(XConnection& x) : x_(x) {
     clientAtoms_ = {a._NET_WM_NAME,  XCB_ATOM_WM_NAME,    XCB_ATOM_WM_CLASS,    a._NET_WM_PID,         a._NET_WM_WINDOW_TYPE,
                     XCB_ATOM_WM_TRANSIENT_FOR, a._NET_WM_STATE, a.WM_STATE,      a._NET_WM_DESKTOP,     a._NET_FRAME_EXTENTS,
                     a._GTK_FRAME_EXTENTS, a._GTK_APPLICATION_ID, a._KDE_NET_WM_DESKTOP_FILE, a._NET_WM_STRUT,
-                    a._NET_WM_STRUT_PARTIAL, a._VELMORA_OWN_WINDOW, a.WM_PROTOCOLS};
+                    a._NET_WM_STRUT_PARTIAL, a._VELMORA_OWN_WINDOW, a.WM_PROTOCOLS,
+                    XCB_ATOM_WM_HINTS};
 }
 
 void WindowCache::start() {
@@ -379,6 +380,10 @@ void WindowCache::applyClient(ClientWindow& c, xcb_atom_t atom, const Property& 
         c.velmoraWindow = firstCardinal(p).value_or(0) != 0;
     } else if (atom == a.WM_PROTOCOLS) {
         c.acceptsDelete = std::find(cards.begin(), cards.end(), a.WM_DELETE_WINDOW) != cards.end();
+        c.acceptsTakeFocus = std::find(cards.begin(), cards.end(), a.WM_TAKE_FOCUS) != cards.end();
+    } else if (atom == XCB_ATOM_WM_HINTS) {
+        constexpr std::uint32_t inputHintFlag = 1;
+        c.inputHint = cards.size() < 2 || !(cards[0] & inputHintFlag) || cards[1] != 0;
     }
 }
 

@@ -32,6 +32,8 @@ struct ClientWindow {
     bool transient = false;
     bool velmoraWindow = false;  // _VELMORA_OWN_WINDOW: one of any Velmora process's own windows
     bool acceptsDelete = false;  // WM_PROTOCOLS names WM_DELETE_WINDOW: it can be asked to close
+    bool acceptsTakeFocus = false;  // WM_PROTOCOLS names WM_TAKE_FOCUS
+    bool inputHint = true;          // WM_HINTS input; a window without the hint is given the focus
     std::optional<std::uint32_t> wmState, desktop;
     Extents decoration, shadow;
     std::vector<std::uint32_t> strutPartial, strut;

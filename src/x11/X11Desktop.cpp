@@ -188,6 +188,18 @@ std::optional<bool> X11Desktop::isMinimized(WindowElement e) {
     return minimized(*c);
 }
 
+std::optional<bool> X11Desktop::isFullScreen(WindowElement e) {
+    auto c = client(e);
+    if (!c) return std::nullopt;
+    return c->hasState(x_->atoms()._NET_WM_STATE_FULLSCREEN);
+}
+
+std::optional<bool> X11Desktop::takesFocus(WindowElement e) {
+    auto c = client(e);
+    if (!c) return std::nullopt;
+    return c->inputHint || c->acceptsTakeFocus;
+}
+
 std::optional<double> X11Desktop::titleBarHeight(WindowElement e) {
     auto c = client(e);
     if (!c || !c->geometryKnown) return std::nullopt;

@@ -53,6 +53,8 @@ public:
     std::optional<Rect> frame(WindowElement) override;
     std::optional<std::string> title(WindowElement) override;
     std::optional<bool> isMinimized(WindowElement) override;
+    std::optional<bool> isFullScreen(WindowElement) override;
+    std::optional<bool> takesFocus(WindowElement) override;
     std::optional<double> titleBarHeight(WindowElement) override;
     std::optional<std::uint32_t> windowNumber(WindowElement) override;
     std::optional<WindowElement> activeWindow() override;

@@ -14,7 +14,7 @@
 namespace corvane::x11 {
 
 #define CORVANE_X11_ATOMS(X)                                                                                     \
-    X(UTF8_STRING) X(COMPOUND_TEXT) X(WM_STATE) X(WM_CHANGE_STATE) X(WM_PROTOCOLS) X(WM_DELETE_WINDOW)          \
+    X(UTF8_STRING) X(COMPOUND_TEXT) X(WM_STATE) X(WM_CHANGE_STATE) X(WM_PROTOCOLS) X(WM_DELETE_WINDOW) X(WM_TAKE_FOCUS)          \
     X(_NET_SUPPORTING_WM_CHECK) X(_NET_CLIENT_LIST) X(_NET_CLIENT_LIST_STACKING) X(_NET_ACTIVE_WINDOW)           \
     X(_NET_CURRENT_DESKTOP) X(_NET_WM_NAME) X(_NET_WM_PID) X(_NET_WM_WINDOW_TYPE) X(_NET_WM_STATE)                \
     X(_NET_WM_DESKTOP) X(_NET_FRAME_EXTENTS) X(_GTK_FRAME_EXTENTS) X(_GTK_APPLICATION_ID)                        \
@@ -24,6 +24,7 @@ namespace corvane::x11 {
     X(_NET_WM_WINDOW_TYPE_SPLASH) X(_NET_WM_WINDOW_TYPE_DOCK) X(_NET_WM_WINDOW_TYPE_DESKTOP)                     \
     X(_NET_WM_WINDOW_TYPE_NOTIFICATION) X(_NET_WM_STATE_HIDDEN) X(_NET_WM_STATE_MODAL)                           \
     X(_NET_WM_STATE_SKIP_TASKBAR) X(_NET_WM_STATE_MAXIMIZED_VERT) X(_NET_WM_STATE_MAXIMIZED_HORZ)              \
+    X(_NET_WM_STATE_FULLSCREEN)                                                                                  \
     X(_VELMORA_OWN_WINDOW)
 
 struct Atoms {

@@ -45,6 +45,26 @@ TEST_F(Activation, ClickingATabShowsItsWindowWithTheOthersRightBehind) {
     EXPECT_EQ(manager->status(), L10n::text("Showing %@", {"todo"}));
 }
 
+TEST_F(Activation, AWindowThatNeverTakesTheFocusIsShownOnceItIsOnTop) {
+    const auto face = desktop.openWindow({.pid = viewer, .frame = {300, 300, 200, 200}, .title = "clock", .focus = false,
+                                          .takesFocus = false});
+    tick();
+    auto g = settledGroup({notes, face});
+    strips.click(g->id, id(face));
+    clock.advance(Seconds(0.5));
+    EXPECT_EQ(front(), face);
+    EXPECT_EQ(desktop.activeWindow(), notes) << "the keyboard stays where it was";
+    EXPECT_EQ(manager->status(), L10n::text("Showing %@", {"clock"}));
+    tick(2);
+    EXPECT_EQ(g->selectedID, id(face)) << "the member holding the keyboard, behind it, does not take the tab back";
+    EXPECT_EQ(strips.find(g->id)->selectedID, id(face));
+
+    strips.click(g->id, id(notes));
+    clock.advance(Seconds(0.5));
+    EXPECT_EQ(front(), notes);
+    EXPECT_EQ(manager->status(), L10n::text("Showing %@", {"notes"}));
+}
+
 TEST_F(Activation, TwoQuickClicksEndWithTheLastOne) {
     auto g = settledGroup({notes, todo});
     strips.click(g->id, id(todo));

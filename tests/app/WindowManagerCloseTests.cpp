@@ -217,7 +217,9 @@ TEST_F(Closing, AMinimisedGroupKeepsItsStripHiddenUntilItIsShownAgain) {
     manager->activate(g->id, id(b), false);
     EXPECT_FALSE(strips.find(g->id)->hidden);
     EXPECT_EQ(desktop.isMinimized(b), false);
+    EXPECT_EQ(desktop.isMinimized(a), false) << "every member comes back, not only the one shown";
     EXPECT_EQ(desktop.activeWindow(), b);
+    EXPECT_EQ(desktop.stackingOrder().front(), b);
     clock.advance(Seconds(1));
     EXPECT_FALSE(strips.find(g->id)->hidden);
 }

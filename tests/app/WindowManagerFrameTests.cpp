@@ -137,19 +137,67 @@ TEST_F(Frames, UngroupedLayoutSkipsAWindowThatJoinedAGroup) {
     EXPECT_EQ(desktop.frame(notes), g->frame) << "a member is laid out with its group only";
 }
 
-TEST_F(Frames, AJoiningWindowHoldsTheGroupFrameUntilItSettles) {
+TEST_F(Frames, AJoiningWindowHoldsTheGroupFrameUntilItSettlesAndEveryProtectionEnds) {
     const Rect frame = g->frame;
     manager->expectGroupJoinFrame(frame, g->id, listed(notes));
     desktop.userSetFrame(notes, {frame.minX(), frame.minY(), 500, 400});  // half-way there
     tick();
     EXPECT_EQ(g->frame, frame);
+    desktop.userSetFrame(notes, frame);
+    clock.advance(Seconds(3));
+    EXPECT_EQ(clock.pendingTimerCount(), 0u) << "settled: the ticks rest";
 
-    desktop.faults(notes).ignoresFrameWrites = true;
+    // A window that keeps refusing the group's size: the group keeps its size, and the
+    // protection ends all the same, or the ticks would never rest again.
+    desktop.setSizeHints(photo, {.maximum = Size{500, 400}});
+    manager->dropWindow(id(photo), g->id, std::nullopt);
     clock.advance(Seconds(3));
     EXPECT_EQ(manager->status(),
-              L10n::text("Could not resize %@ to the tab group size; the group size was preserved", {"Editor"}));
-    tick();
-    EXPECT_EQ(g->frame, frame) << "a protection whose check failed stays";
+              L10n::text("Could not resize %@ to the tab group size; the group size was preserved", {"Viewer"}));
+    clock.advance(Seconds(3));
+    EXPECT_EQ(clock.pendingTimerCount(), 0u);
+    EXPECT_EQ(g->frame, frame);
+    EXPECT_EQ(desktop.frame(notes), frame);
+}
+
+TEST_F(Frames, AMemberMaximisedByTheWindowManagerMaximisesTheGroupBelowItsStrip) {
+    const Rect before = g->frame;
+    const Rect visible{0, 32, 1920, 1048};
+    desktop.userSetFrame(notes, visible);
+    tick(2);
+    const Rect below{0, 32 + 43, 1920, 1048 - 43};
+    EXPECT_EQ(g->frame, below);
+    EXPECT_EQ(desktop.frame(notes), below) << "the front window makes room for the strip too";
+    EXPECT_EQ(desktop.frame(todo), below);
+    EXPECT_GE(stripFrame().minY() - 43, visible.minY()) << "the whole strip is on screen";
+    EXPECT_TRUE(g->isZoomed);
+    manager->toggleZoomGroup(g->id);
+    EXPECT_EQ(g->frame, before) << "the strip's zoom control restores the frame from before";
+
+    // Dragged up into the strip's band: the group comes down below it, keeping its size.
+    tick(4);  // past the restore's own writes
+    desktop.userSetFrame(notes, {300, 40, 800, 600});
+    tick(2);
+    EXPECT_EQ(g->frame, (Rect{300, 75, 800, 600}));
+    EXPECT_EQ(desktop.frame(todo), g->frame);
+}
+
+TEST_F(Frames, AFullScreenMemberHidesTheStripAndTheGroupKeepsItsFrame) {
+    const Rect frame = g->frame;
+    desktop.userActivate(notes);
+    desktop.userSetFullScreen(notes, true);
+    tick(2);
+    clock.advance(Seconds(0.1));
+    EXPECT_TRUE(strips.find(g->id)->hidden);
+    EXPECT_EQ(g->frame, frame);
+    EXPECT_EQ(desktop.frame(todo), frame) << "the others stay where the group is";
+
+    desktop.userSetFullScreen(notes, false);
+    tick(2);
+    clock.advance(Seconds(0.1));
+    EXPECT_FALSE(strips.find(g->id)->hidden);
+    EXPECT_EQ(g->frame, frame);
+    EXPECT_EQ(desktop.frame(notes), frame);
 }
 
 TEST_F(Frames, AMemberLargerThanTheGroupIsKeptOnTheScreen) {
@@ -165,6 +213,12 @@ TEST_F(Frames, AMemberLargerThanTheGroupIsKeptOnTheScreen) {
     EXPECT_LE(bigFrame.maxX(), 1920);
     EXPECT_EQ(group->frame.origin, bigFrame.origin);
     EXPECT_EQ(desktop.frame(small)->origin, bigFrame.origin);
+
+    strips.click(group->id, id(big));
+    clock.advance(Seconds(0.5));
+    EXPECT_EQ(manager->status(), L10n::text("Could not resize %@ to the tab group size; the group size was preserved", {"Viewer"}));
+    tick(3);
+    EXPECT_LT(group->frame.width(), 1200) << "the group keeps its own size";
 }
 
 TEST_F(Frames, StripStepsAsideForAFocusedUngroupedWindowOverIt) {

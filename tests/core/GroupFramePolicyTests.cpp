@@ -48,7 +48,7 @@ TEST(GroupFrameSyncPolicy, Action) {
     }
 }
 
-TEST(GroupJoinFrameProtection, EndsOnlyWhenTheLatestFrameIsReachedExactly) {
+TEST(GroupJoinFrameProtection, ALaterJoinReplacesTheFrameAndEndEndsIt) {
     const Rect first{0, 0, 800, 600}, latest{10, 20, 900, 700};
     GroupJoinFrameProtection<std::string> protection;
     protection.begin("g", first);
@@ -57,18 +57,31 @@ TEST(GroupJoinFrameProtection, EndsOnlyWhenTheLatestFrameIsReachedExactly) {
 
     protection.begin("g", latest);
     EXPECT_EQ(protection.targetFrame("g"), latest);
-    EXPECT_FALSE(protection.endIfReached("g", first));
-    EXPECT_FALSE(protection.endIfReached("g", {10.5, 20, 900, 700}));
-    EXPECT_FALSE(protection.endIfReached("other", latest));
     EXPECT_EQ(protection.frames.size(), 1u);
 
-    EXPECT_TRUE(protection.endIfReached("g", latest));
-    EXPECT_EQ(protection.targetFrame("g"), std::nullopt);
-    EXPECT_FALSE(protection.endIfReached("g", latest));
-
-    protection.begin("g", first);
+    protection.end("other");
+    EXPECT_EQ(protection.frames.size(), 1u);
     protection.end("g");
     EXPECT_TRUE(protection.frames.empty());
+}
+
+TEST(GroupZoomPolicy, AWindowFrameIsAdoptedWithRoomForTheStripAbove) {
+    const Rect visible{0, 32, 1920, 1048}, current{100, 200, 800, 600}, earlier{50, 60, 700, 500};
+    struct Case { Rect observed; std::optional<Rect> restore; GroupZoomTransition expected; };
+    for (const auto& c : std::vector<Case>{
+             {{300, 400, 800, 600}, std::nullopt, {{300, 400, 800, 600}, std::nullopt}},
+             {{300, 400, 800, 600}, earlier, {{300, 400, 800, 600}, earlier}},
+             {{300, 75, 800, 600}, std::nullopt, {{300, 75, 800, 600}, std::nullopt}},   // just fits
+             {{300, 40, 800, 600}, std::nullopt, {{300, 75, 800, 600}, std::nullopt}},   // comes down, same size
+             {{300, 0, 800, 1080}, std::nullopt, {{300, 75, 800, 1005}, std::nullopt}},  // shortened at the bottom
+             {{300, -500, 800, 100}, std::nullopt, {{300, 75, 800, 180}, std::nullopt}},
+             {visible, std::nullopt, {{0, 75, 1920, 1005}, current}},  // maximised by the window manager
+             {{0.5, 32, 1920, 1047.5}, earlier, {{0, 75, 1920, 1005}, earlier}},
+             {{-1, 32, 1922, 1048}, std::nullopt, {{0, 75, 1920, 1005}, current}},  // a border off the screen
+             {{-1, 31, 1922, 1054}, std::nullopt, {{0, 75, 1920, 1005}, current}},  // read with stale extents
+             {{0, 20, 1920, 1060}, std::nullopt, {{0, 75, 1920, 1005}, std::nullopt}},  // 12 above: a move
+         })
+        EXPECT_EQ(GroupZoomPolicy::adoptWindowFrame(c.observed, current, visible, 43, c.restore), c.expected) << c.observed;
 }
 
 TEST(GroupZoomPolicy, MaximizedContentFrameLeavesTheStripBandAndKeeps180) {

@@ -4,6 +4,8 @@
 // QT_SCALE_FACTOR=2.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
@@ -274,6 +276,66 @@ TEST_F(TabStripTest, TabsThatDoNotFitScrollAndLeaveTheGripFree) {
     EXPECT_TRUE(last->visibleRegion().isEmpty());
     panels.select(group->windows[3]->id, group->id);
     EXPECT_FALSE(last->visibleRegion().isEmpty());
+}
+
+TEST_F(TabStripTest, EveryTabOfACrowdedStripIsReachableAndShownWhole) {
+    // A tab is shown whole, right of the strip's edge and left of the grip, or not at all.
+    auto shownWhole = [&](const GroupRef& group, QAbstractButton* t) {
+        QWidget* s = strip(group);
+        const QRect inStrip(t->mapTo(s, QPoint(0, 0)), t->size());
+        return t->isVisible() && t->visibleRegion() == QRegion(t->rect()) && inStrip.left() >= 0 &&
+               inStrip.right() < grip(group)->mapTo(s, QPoint(0, 0)).x();
+    };
+    // Three tabs shrink to fit, their titles cut with an ellipsis, each close button on its tab.
+    auto three = makeGroup({100, 143, 490, 300}, {"Terminal one", "Terminal two", "Terminal three"});
+    panels.show(three);
+    ASSERT_NE(strip(three), nullptr);
+    for (const auto& w : three->windows) {
+        QAbstractButton* t = tab(three, w->title);
+        ASSERT_NE(t, nullptr);
+        EXPECT_TRUE(shownWhole(three, t)) << w->title;
+        auto* close = named<QAbstractButton>(*t, QString::fromStdString("Close " + w->title));
+        ASSERT_NE(close, nullptr);
+        EXPECT_TRUE(t->rect().contains(close->geometry()));
+    }
+    auto* noArrow = named<QAbstractButton>(*strip(three), "Scroll tabs right");
+    EXPECT_TRUE(!noArrow || !noArrow->isVisible()) << "all three fit: nothing to scroll";
+
+    // Eight at 400 pixels: as many as fit at once, the arrows and the wheel bring in the rest.
+    std::vector<std::string> titles;
+    for (int i = 1; i <= 8; ++i) titles.push_back("Terminal " + std::to_string(i));
+    auto eight = makeGroup({100, 143, 400, 300}, titles);
+    panels.show(eight);
+    QWidget* s = strip(eight);
+    ASSERT_NE(s, nullptr);
+    auto* back = named<QAbstractButton>(*s, "Scroll tabs left");
+    auto* forward = named<QAbstractButton>(*s, "Scroll tabs right");
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(forward, nullptr);
+    EXPECT_FALSE(back->isEnabled());
+    std::set<std::string> reached;
+    for (int click = 0; click < 8; ++click) {
+        for (const auto& title : titles)
+            if (shownWhole(eight, tab(eight, title))) reached.insert(title);
+        for (const auto& title : titles) {
+            QAbstractButton* t = tab(eight, title);
+            EXPECT_TRUE(!t->isVisible() || shownWhole(eight, t)) << title << " is cut";
+        }
+        if (forward->isEnabled()) forward->click();
+    }
+    EXPECT_EQ(reached.size(), 8u);
+    EXPECT_FALSE(forward->isEnabled());
+    EXPECT_TRUE(back->isEnabled());
+
+    QAbstractButton* last = tab(eight, "Terminal 8");
+    QWidget* row = last->parentWidget();
+    QWheelEvent up(QPointF(5, 5), row->mapToGlobal(QPointF(5, 5)), {}, {0, 8 * 120}, Qt::NoButton, {}, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(row, &up);
+    EXPECT_TRUE(shownWhole(eight, tab(eight, "Terminal 1"))) << "the wheel scrolls back to the first";
+    EXPECT_FALSE(last->isVisible());
+    // Selecting a tab out of sight brings it in.
+    panels.select(eight->windows[6]->id, eight->id);
+    EXPECT_TRUE(shownWhole(eight, tab(eight, "Terminal 7")));
 }
 
 TEST_F(TabStripTest, PressingATabSelectsItAndReportsIt) {

@@ -6,6 +6,7 @@
 
 #include "app/WindowManager.h"
 #include "core/L10n.h"
+#include "core/SettingsKeys.h"
 #include "x11/LoopScheduler.h"
 #include "x11/TestClientProcess.h"
 #include "x11/TestDesktop.h"
@@ -175,6 +176,58 @@ TEST_F(ManagerOnX11, AWindowGivenAClosedMembersIdIsAnotherWindow) {
     ASSERT_TRUE(scheduler.waitFor([&] { return listed(later) != nullptr; }));
     EXPECT_EQ(memberElements(), (std::set<std::uint64_t>{kept, spare})) << "not taken back by the id it had";
     EXPECT_EQ(m.groups().size(), 1u);
+}
+
+TEST_F(ManagerOnX11, AMemberThatStaysOpenWhenAskedToCloseKeepsItsTabAndGroup) {
+    settings.setValue(std::string(SettingsKeys::confirmBeforeClosingGroupWindow), false);
+    const auto editor = client->open("editor", "title=Editor w=400 h=300 staysopen");
+    const auto other = client->open("other", "title=Other w=400 h=300");
+    const auto third = client->open("third", "title=Third w=400 h=300");
+    auto& m = start({editor, other, third});
+    ASSERT_TRUE(scheduler.waitFor([&] { return m.windows().size() == 3; })) << m.status();
+    m.createGroup({listed(editor), listed(other), listed(third)});
+    ASSERT_EQ(m.groups().size(), 1u);
+    const auto group = m.groups().front();
+
+    m.closeTab(group->id, listed(editor)->id);
+    ASSERT_TRUE(client->expectLine("kept editor")) << "the request reached the window";
+    EXPECT_EQ(m.status(), L10n::text("Asked %@ to close", {"Editor"}));
+    // A window that does close leaves; by then every pass since the first request has run.
+    m.closeTab(group->id, listed(other)->id);
+    ASSERT_TRUE(client->expectLine("closed other"));
+    ASSERT_TRUE(scheduler.waitFor([&] { return group->windows.size() == 2; })) << m.status();
+    EXPECT_EQ(m.groups().size(), 1u);
+    EXPECT_EQ(group->windows.front()->element.value, editor) << "the window kept open keeps its tab";
+    EXPECT_EQ(m.status(), L10n::text("Closed %@ and removed its tab", {"Other"}));
+}
+
+TEST_F(ManagerOnX11, AMemberMaximisedByTheWindowManagerLeavesRoomForTheStrip) {
+    const auto a = client->open("a", "title=A x=200 y=200 w=400 h=300");
+    const auto b = client->open("b", "title=B x=250 y=250 w=400 h=300");
+    auto& m = start({a, b});
+    ASSERT_TRUE(scheduler.waitFor([&] { return m.windows().size() == 2; })) << m.status();
+    m.createGroup({listed(a), listed(b)});
+    ASSERT_EQ(m.groups().size(), 1u);
+    const auto group = m.groups().front();
+    const auto front = WindowElement{group->windows.front()->element.value};
+    // The group's own activation is over before the person maximises.
+    ASSERT_TRUE(scheduler.waitFor([&] { return m.status() == L10n::text("Showing %@", {group->windows.front()->title}); }))
+        << m.status();
+
+    ASSERT_EQ(x->pressZoom(front), WriteResult::ok);  // as a double click on its title bar
+    const Rect visible = x->screens().front().visibleFrame;
+    auto settled = [&] {
+        for (const auto& w : group->windows) {
+            auto f = x->frame(w->element);
+            if (!f || !f->isApproximatelyEqual(group->frame, 1)) return false;
+        }
+        return group->isZoomed;
+    };
+    ASSERT_TRUE(scheduler.waitFor(settled, Seconds(10)))
+        << group->frame << " a " << x->frame(WindowElement{a}).value_or(Rect{}) << " b "
+        << x->frame(WindowElement{b}).value_or(Rect{}) << " visible " << visible << " " << m.status();
+    EXPECT_GE(group->frame.minY() - 43, visible.minY()) << "the whole strip is on screen: " << group->frame;
+    EXPECT_GE(group->frame.width(), visible.width() - 2);
 }
 
 }  // namespace

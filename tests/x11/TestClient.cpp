@@ -9,6 +9,9 @@
 //             [shadow=LEFT,RIGHT,TOP,BOTTOM] (client-side decoration: undecorated, with a shadow)
 //             [keys] (prints "key NAME KEYCODE" for every key pressed in it)
 //             [nodelete] (no WM_DELETE_WINDOW: the window cannot be asked to close)
+//             [staysopen] (answers WM_DELETE_WINDOW by staying open, as an editor whose save
+//             question was cancelled; prints "kept NAME")
+//             [nofocus] (input hint false and no WM_TAKE_FOCUS: it never takes the keyboard)
 //                                                                      -> "ok NAME XID"
 //   title NAME T                                                       -> "ok NAME"
 //   close NAME                                                         -> "ok NAME"
@@ -36,6 +39,7 @@ xcb_connection_t* c;
 xcb_screen_t* screen;
 std::map<std::string, xcb_window_t> windows;
 std::map<std::string, xcb_window_t> closedWindows;  // by the name the window had
+std::map<xcb_window_t, bool> staysOpen;
 
 xcb_atom_t atom(const char* name) {
     auto r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr);
@@ -170,6 +174,11 @@ void open(const std::string& name, const std::map<std::string, std::string>& o) 
         const std::uint32_t motif[5] = {2 /* decorations field set */, 0, 0 /* none */, 0, 0};
         setProperty(w, "_MOTIF_WM_HINTS", atom("_MOTIF_WM_HINTS"), 32, motif, 5);
     }
+    staysOpen[w] = get("staysopen") != nullptr;
+    if (get("nofocus")) {
+        const std::uint32_t wmHints[9] = {1 /* InputHint */, 0 /* no input */};
+        setProperty(w, "WM_HINTS", XCB_ATOM_WM_HINTS, 32, wmHints, 9);
+    }
     if (!get("nodelete")) {
         xcb_atom_t deleteWindow = atom("WM_DELETE_WINDOW");
         setProperty(w, "WM_PROTOCOLS", XCB_ATOM_ATOM, 32, &deleteWindow, 1);
@@ -239,6 +248,10 @@ int main() {
                 if (m->type == protocols && m->data.data32[0] == deleteWindow) {
                     for (auto it = windows.begin(); it != windows.end(); ++it) {
                         if (it->second != m->window) continue;
+                        if (staysOpen[m->window]) {
+                            reply("kept " + it->first);
+                            break;
+                        }
                         xcb_destroy_window(c, m->window);
                         syncWithServer();
                         reply("closed " + it->first);
