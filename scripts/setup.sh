@@ -14,6 +14,7 @@ packages=(
   xvfb openbox x11-utils x11-xserver-utils x11-apps xterm xdotool wmctrl imagemagick
   trayer fonts-dejavu-core xauth gtk-3-examples
   xfwm4 xfconf dbus
+  fluxbox
   rofi  # the switcher benchmark measures against it
 )
 

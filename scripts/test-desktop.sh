@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Starts a private test desktop: Xvfb (on a display it picks itself, never :0) with openbox,
+# Starts a private test desktop: Xvfb (on a display it picks itself, never :0) with openbox
+# (or VELMORA_TEST_WM),
 # HOME and XDG folders in a temporary folder, all in one process group with output detached.
 # Prints the DISPLAY, then waits; everything is cleaned up on exit or on a signal.
 #   scripts/test-desktop.sh            # prints ":N" and keeps running until interrupted
@@ -38,7 +39,22 @@ number=$(head -n1 "$folder/display")
 [ -n "$number" ] || { echo "Xvfb reported no display" >&2; exit 1; }
 export DISPLAY=":$number"
 
-setsid openbox --config-file "$here/openbox-rc.xml" </dev/null >"$folder/openbox.log" 2>&1 &
+# VELMORA_TEST_WM picks the window manager, as for the real-X tests: openbox (the default), xfwm4
+# or fluxbox, each without key bindings of its own.
+case "${VELMORA_TEST_WM:-openbox}" in
+  openbox)
+    setsid openbox --config-file "$here/openbox-rc.xml" </dev/null >"$folder/wm.log" 2>&1 & ;;
+  xfwm4)
+    mkdir -p "$XDG_CONFIG_HOME/xfce4/xfconf/xfce-perchannel-xml"
+    cp "$here/../tests/x11/xfwm4-shortcuts.xml" "$XDG_CONFIG_HOME/xfce4/xfconf/xfce-perchannel-xml/xfce4-keyboard-shortcuts.xml"
+    NO_AT_BRIDGE=1 setsid dbus-run-session -- xfwm4 --compositor=off </dev/null >"$folder/wm.log" 2>&1 & ;;
+  fluxbox)
+    grep '^On' /etc/X11/fluxbox/keys >"$folder/fluxbox-keys"  # its mouse bindings only
+    echo "background: none" >"$folder/fluxbox-overlay"  # its wallpaper setter would complain in a window
+    printf 'session.keyFile: %s\nsession.styleOverlay: %s\n' "$folder/fluxbox-keys" "$folder/fluxbox-overlay" >"$folder/fluxbox-init"
+    setsid fluxbox -rc "$folder/fluxbox-init" </dev/null >"$folder/wm.log" 2>&1 & ;;
+  *) echo "VELMORA_TEST_WM: unknown window manager ${VELMORA_TEST_WM}" >&2; exit 2 ;;
+esac
 manager=$!
 for _ in $(seq 100); do
   check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '/window id/ {print $NF}')

@@ -43,7 +43,15 @@ void terminateGroup(pid_t& pid) {
     if (pid <= 0) return;
     kill(-pid, SIGTERM);
     int status = 0;
-    waitpid(pid, &status, 0);
+    // fluxbox can sit on a SIGTERM; after 3 s the group is killed.
+    for (int waited = 0; waitpid(pid, &status, WNOHANG) == 0; ++waited) {
+        if (waited == 300) {
+            kill(-pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            break;
+        }
+        usleep(10000);
+    }
     pid = -1;
 }
 
@@ -153,6 +161,7 @@ std::optional<TestWindowManager> requestedWindowManager() {
     const char* name = std::getenv("VELMORA_TEST_WM");
     if (!name || !*name || std::strcmp(name, "openbox") == 0) return TestWindowManager::openbox;
     if (std::strcmp(name, "xfwm4") == 0) return TestWindowManager::xfwm4;
+    if (std::strcmp(name, "fluxbox") == 0) return TestWindowManager::fluxbox;
     return std::nullopt;
 }
 
@@ -262,8 +271,29 @@ bool TestDesktop::startWindowManager(bool replace, std::string& error) {
         args = {"env", "NO_AT_BRIDGE=1", "dbus-run-session", "--", "xfwm4", "--compositor=off"};
         break;
     }
+    case TestWindowManager::fluxbox: {
+        name = "fluxbox";
+        // Its stock settings, tabs in the title bar included, and its stock mouse bindings, but
+        // no key bindings: those hold Alt+Tab, and the tests grab keys of their own.
+        const auto keys = folder_ / "fluxbox-keys";
+        const auto init = folder_ / "fluxbox-init";
+        {
+            std::ifstream stock("/etc/X11/fluxbox/keys");
+            std::ofstream mouse(keys);
+            for (std::string line; std::getline(stock, line);)
+                if (line.rfind("On", 0) == 0) mouse << line << "\n";
+        }
+        // No wallpaper: without an image viewer its setter opens a window to complain.
+        const auto overlay = folder_ / "fluxbox-overlay";
+        std::ofstream(overlay) << "background: none\n";
+        std::ofstream(init) << "session.keyFile: " << keys.string() << "\nsession.styleOverlay: " << overlay.string() << "\n";
+        args = {"fluxbox", "-rc", init.string()};
+        break;
     }
-    if (replace) args.push_back("--replace");
+    }
+    // fluxbox cannot take over from a running manager: the old one goes first.
+    if (replace && manager_ == TestWindowManager::fluxbox) terminateGroup(windowManager_);
+    if (replace && manager_ != TestWindowManager::fluxbox) args.push_back("--replace");
     const pid_t old = windowManager_;
     const auto log = folder_ / (name + ".log");
     windowManager_ = launch(args, log);

@@ -1,5 +1,5 @@
 #pragma once
-// A private X server (Xvfb, never :0) with openbox or xfwm4, its own HOME and XDG folders, for the
+// A private X server (Xvfb, never :0) with openbox, xfwm4 or fluxbox, its own HOME and XDG folders, for the
 // real-X tests and benchmarks. Each program runs in its own process group, killed on teardown.
 #include <sys/types.h>
 
@@ -24,7 +24,7 @@ private:
     pid_t pid_ = -1;
 };
 
-enum class TestWindowManager { openbox, xfwm4 };
+enum class TestWindowManager { openbox, xfwm4, fluxbox };
 
 // The window manager VELMORA_TEST_WM names ("openbox" when unset); nullopt for an unknown name.
 std::optional<TestWindowManager> requestedWindowManager();
