@@ -115,12 +115,8 @@ void WindowManager::reportActivationResult(const GroupRef& group, const WindowRe
     const bool focused = platform_.windows.activeWindow() == window->element;
     const bool success = WindowFocusPolicy::activationSucceeded(window->pid, frontmost, focused) ||
                          (!focused && isShownWithoutFocus(*window, focusedWindow()));
-    // Shown, but larger than its group: a minimum size the group cannot have.
-    const auto shownFrame = success ? platform_.windows.frame(window->element) : std::nullopt;
-    const bool oversize = shownFrame && (shownFrame->width() > group->frame.width() + 1 || shownFrame->height() > group->frame.height() + 1);
-    setStatus(!success   ? L10n::text("Could not show %@. The window did not become active.", {window->title})
-              : oversize ? L10n::text("Could not resize %@ to the tab group size; the group size was preserved", {window->appName})
-                         : L10n::text("Showing %@", {window->title}));
+    setStatus(success ? L10n::text("Showing %@", {window->title})
+                      : L10n::text("Could not show %@. The window did not become active.", {window->title}));
     logLifecycle([&] {
         return "activate-result group=" + group->id.toString() + " target=" + window->id +
                " success=" + (success ? "true" : "false") + " frontmost=" + (frontmost ? std::to_string(*frontmost) : "nil") +

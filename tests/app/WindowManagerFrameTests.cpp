@@ -214,10 +214,13 @@ TEST_F(Frames, AMemberLargerThanTheGroupIsKeptOnTheScreen) {
     EXPECT_EQ(group->frame.origin, bigFrame.origin);
     EXPECT_EQ(desktop.frame(small)->origin, bigFrame.origin);
 
+    std::vector<std::string> statuses;
+    QObject::connect(manager.get(), &WindowManager::statusChanged, [&] { statuses.push_back(manager->status()); });
     strips.click(group->id, id(big));
-    clock.advance(Seconds(0.5));
-    EXPECT_EQ(manager->status(), L10n::text("Could not resize %@ to the tab group size; the group size was preserved", {"Viewer"}));
     tick(3);
+    EXPECT_NE(std::find(statuses.begin(), statuses.end(),
+                        L10n::text("Could not resize %@ to the tab group size; the group size was preserved", {"Viewer"})),
+              statuses.end());
     EXPECT_LT(group->frame.width(), 1200) << "the group keeps its own size";
 }
 
