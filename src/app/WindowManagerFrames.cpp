@@ -111,7 +111,9 @@ void WindowManager::fitGroupToScreen(const GroupRef& group) {
     if (largest == group->frame.size) return;
     auto where = screen({group->frame.midX(), group->frame.midY()});
     if (!where) return;
-    const Point origin = GroupScreenFitPolicy::fittedOrigin(group->frame, largest, axVisibleFrame(*where));
+    // Fitted below the strip's band, so a member larger than the group never pushes the strip off.
+    const Rect room = GroupZoomPolicy::maximizedContentFrame(axVisibleFrame(*where), stripReservedHeight);
+    const Point origin = GroupScreenFitPolicy::fittedOrigin(group->frame, largest, room);
     if (origin == group->frame.origin) return;
     group->frame.origin = origin;
     moveMembers(*group, group->frame);
