@@ -322,7 +322,11 @@ private:
     std::vector<SavedTabGroup> savedGroups_;
     // Where each saved group's record is in savedGroups_, which only grows at its end or loses records.
     std::unordered_map<Uuid, std::size_t> savedPositions_;
-    std::optional<TaskId> pendingGroupsSave_;
+    struct PendingGroupsSave {
+        TaskId task;
+        Seconds firstChange;
+    };
+    std::optional<PendingGroupsSave> pendingGroupsSave_;
     // Once Velmora has saved the file, it replaces it without reading it again.
     bool groupsFileSaved_ = false;
     GroupRestorationState<SavedWindowMember> restorationState_;

@@ -12,8 +12,10 @@ namespace corvane {
 
 namespace {
 constexpr Seconds titlePersistenceDelay{0.75};
-// Changes within this time after the first one are saved together, off the path of the operation.
-constexpr Seconds groupsSaveDelay{0.25};
+// Saved once changes pause this long, off the path of the operation: a burst of clicks is one write.
+constexpr Seconds groupsSaveQuiet{0.3};
+// A stream of changes that never pauses is still saved this soon after its first change.
+constexpr Seconds groupsSaveLimit{2};
 
 SavedWindowMember savedMember(const AccessibilityWindow& w) {
     return SavedWindowMember{w.windowNumber, w.bundleIdentifier, w.appName, w.title};
@@ -107,16 +109,20 @@ void WindowManager::deleteSavedGroup(const Uuid& groupID) {
 }
 
 void WindowManager::scheduleGroupsSave() {
-    if (pendingGroupsSave_) return;
-    pendingGroupsSave_ = tasks_.after(groupsSaveDelay, [this] {
-        pendingGroupsSave_.reset();
-        saveGroupsFile();
-    });
+    const Seconds now = platform_.scheduler.now();
+    if (pendingGroupsSave_) tasks_.cancel(pendingGroupsSave_->task);
+    const Seconds firstChange = pendingGroupsSave_ ? pendingGroupsSave_->firstChange : now;
+    const Seconds delay = std::clamp(groupsSaveLimit - (now - firstChange), Seconds(0), groupsSaveQuiet);
+    pendingGroupsSave_ = PendingGroupsSave{tasks_.after(delay, [this] {
+                                               pendingGroupsSave_.reset();
+                                               saveGroupsFile();
+                                           }),
+                                           firstChange};
 }
 
 void WindowManager::savePendingGroups() {
     if (!pendingGroupsSave_) return;
-    tasks_.cancel(*pendingGroupsSave_);
+    tasks_.cancel(pendingGroupsSave_->task);
     pendingGroupsSave_.reset();
     saveGroupsFile();
 }

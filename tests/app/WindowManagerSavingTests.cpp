@@ -51,7 +51,7 @@ TEST_F(Saving, ABurstOfTabClicksIsOneWriteAfterTheLastClickArrived) {
         clock.advance(Seconds(0.02));
     }
     EXPECT_EQ(fileText(), before) << "still within the burst";
-    clock.advance(Seconds(0.3));
+    clock.advance(Seconds(0.35));
     EXPECT_EQ(selectedTitle(), "b") << "the burst's last state, at most a fraction of a second late";
 
     // Nothing changed since: no further write comes, and a click on the tab in front changes nothing.
@@ -59,6 +59,19 @@ TEST_F(Saving, ABurstOfTabClicksIsOneWriteAfterTheLastClickArrived) {
     strips.click(g->id, id(b));
     clock.advance(Seconds(2));
     EXPECT_EQ(fileText(), "marker");
+}
+
+TEST_F(Saving, AStreamOfChangesThatNeverPausesIsStillSavedWithinTwoSeconds) {
+    auto g = makeGroup({a, b});
+    clock.advance(Seconds(1));
+    const std::string before = fileText();
+    std::string firstSaved;
+    for (int i = 0; i < 25 && firstSaved.empty(); ++i) {
+        strips.click(g->id, id(i % 2 ? a : b));
+        clock.advance(Seconds(0.1));
+        if (fileText() != before) firstSaved = selectedTitle();
+    }
+    EXPECT_FALSE(firstSaved.empty()) << "two and a half seconds of clicks and nothing saved";
 }
 
 TEST_F(Saving, QuittingWritesWhatIsStillToBeSaved) {
