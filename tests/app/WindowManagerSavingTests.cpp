@@ -64,14 +64,14 @@ TEST_F(Saving, ABurstOfTabClicksIsOneWriteAfterTheLastClickArrived) {
 TEST_F(Saving, AStreamOfChangesThatNeverPausesIsStillSavedWithinTwoSeconds) {
     auto g = makeGroup({a, b});
     clock.advance(Seconds(1));
-    const std::string before = fileText();
-    std::string firstSaved;
-    for (int i = 0; i < 25 && firstSaved.empty(); ++i) {
-        strips.click(g->id, id(i % 2 ? a : b));
+    writeFile("marker");
+    int clicks = 0;
+    for (; clicks < 25 && fileText() == "marker"; ++clicks) {
+        strips.click(g->id, id(clicks % 2 ? a : b));
         clock.advance(Seconds(0.1));
-        if (fileText() != before) firstSaved = selectedTitle();
     }
-    EXPECT_FALSE(firstSaved.empty()) << "two and a half seconds of clicks and nothing saved";
+    EXPECT_NE(fileText(), "marker") << "two and a half seconds of clicks and nothing saved";
+    EXPECT_GE(clicks, 19) << "saved while the clicks went on, not at the first pause";
 }
 
 TEST_F(Saving, QuittingWritesWhatIsStillToBeSaved) {
