@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "XWatch.h"
 #include "app/QtScheduler.h"
 #include "app/WindowManager.h"
 #include "ui/WindowPreviewPanel.h"
@@ -166,6 +167,54 @@ BENCHMARK(BM_AltTabToPanelOnScreen)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// Alt let go with the switcher open on the next window, until the root's _NET_ACTIVE_WINDOW names
+// that window and it is stacked above the one that was active; against _NET_ACTIVE_WINDOW asked
+// directly for the window that was active before, in the same run.
+void BM_AltTabReleaseToActive(benchmark::State& state) {
+    auto* b = bench();
+    if (!b) return state.SkipWithError(desktopError.empty() ? "no test desktop" : desktopError.c_str());
+    b->manager->setWindowPreviewStyle(WindowPreviewStyle::thumbnails);
+    bench::XWatch watch;
+    auto shows = [](std::uint32_t window, std::uint32_t other) {
+        return [=](bench::XWatch& w) { return w.activeWindow() == window && w.above(window, other); };
+    };
+    auto element = [&](const std::string& id) -> std::uint32_t {
+        for (const auto& w : b->manager->windows())
+            if (w->id == id) return std::uint32_t(w->element.value);
+        return 0;
+    };
+    double released = 0, direct = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto active = b->x->activeWindow();
+        b->keyboard->fake(XCB_KEY_PRESS, altKey);
+        b->keyboard->fake(XCB_KEY_PRESS, tabKey);
+        b->keyboard->fake(XCB_KEY_RELEASE, tabKey);
+        if (!active || !waitFor([&] { return panelOnScreen(*b); })) return state.SkipWithError("the panel did not show");
+        const auto& model = b->manager->windowPreview().model();
+        const auto chosen = element(model.items().at(std::size_t(model.selectedIndex)).id);
+        const auto before = std::uint32_t(active->value);
+        watch.arm(shows(chosen, before));
+        state.ResumeTiming();
+        auto begin = Clock::now();
+        b->keyboard->fake(XCB_KEY_RELEASE, altKey);
+        if (!waitFor([&] { return watch.reached().has_value(); })) return state.SkipWithError("the chosen window did not come");
+        released += std::chrono::duration<double, std::milli>(*watch.reached() - begin).count();
+        waitFor([] { return false; }, 300);
+
+        watch.arm(shows(before, chosen));
+        begin = Clock::now();
+        b->x->activate({before});
+        if (!waitFor([&] { return watch.reached().has_value(); })) return state.SkipWithError("the window did not come back");
+        direct += std::chrono::duration<double, std::milli>(*watch.reached() - begin).count();
+        waitFor([] { return false; }, 300);
+    }
+    const double n = double(state.iterations());
+    state.counters["releaseMs"] = released / n;
+    state.counters["directMs"] = direct / n;
+    state.counters["ratio"] = direct > 0 ? released / direct : 0;
+}
+BENCHMARK(BM_AltTabReleaseToActive)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 // The same moment for another switcher on the same desktop: `rofi -show window` started until its
 // window is mapped. Skipped when rofi is not installed.

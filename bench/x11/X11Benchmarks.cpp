@@ -118,7 +118,7 @@ void BM_ManagerFullReload(benchmark::State& state) {
 }
 BENCHMARK(BM_ManagerFullReload)->Unit(benchmark::kMillisecond);
 
-// Ten groups of five windows beside the hundred others, as the strip tick and activation see them.
+// Ten groups of five windows beside the hundred others, as the strip tick sees them.
 struct GroupedDesktop {
     static constexpr int groupCount = 10, membersPerGroup = 5;
     MemorySettingsStore settings;
@@ -159,47 +159,6 @@ void BM_TabStripTick(benchmark::State& state) {
     state.counters["groups"] = double(g.manager->groups().size());
 }
 BENCHMARK(BM_TabStripTick)->Unit(benchmark::kMicrosecond);
-
-// From a tab click (the strip's report reaching the manager) to the member being the active
-// window, against asking the window manager directly with _NET_ACTIVE_WINDOW for the same window.
-void BM_TabClickToActiveAgainstDirectActivation(benchmark::State& state) {
-    if (!ready(state)) return;
-    auto& b = *bench();
-    auto& g = grouped();
-    const auto group = g.manager->groups().front();
-    const auto first = group->windows[0], second = group->windows[1];
-    auto activeIs = [&](const WindowRef& w) { return b.x->activeWindow() == w->element; };
-    auto reset = [&] {
-        b.x->activate(first->element);
-        b.scheduler.waitFor([&] { return activeIs(first); });
-        g.manager->activate(group->id, first->id, false);
-        b.scheduler.waitFor([&] { return false; }, Seconds(0.3));  // let its checks finish
-    };
-    using Clock = std::chrono::steady_clock;
-    double direct = 0, click = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        reset();
-        state.ResumeTiming();
-        auto start = Clock::now();
-        b.x->activate(second->element);
-        b.scheduler.waitFor([&] { return activeIs(second); });
-        direct += std::chrono::duration<double>(Clock::now() - start).count();
-
-        state.PauseTiming();
-        reset();
-        state.ResumeTiming();
-        start = Clock::now();
-        g.manager->activate(group->id, second->id, false);
-        b.scheduler.waitFor([&] { return activeIs(second); });
-        click += std::chrono::duration<double>(Clock::now() - start).count();
-    }
-    const double n = double(state.iterations());
-    state.counters["directMs"] = direct / n * 1000;
-    state.counters["clickMs"] = click / n * 1000;
-    state.counters["ratio"] = direct > 0 ? click / direct : 0;
-}
-BENCHMARK(BM_TabClickToActiveAgainstDirectActivation)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,0 +1,272 @@
+// What a person waits for, on a private Xvfb with openbox and Velmora's real strips: a click on a
+// strip's tab (XTEST) until the root's _NET_ACTIVE_WINDOW names that member and it is stacked above
+// the other, and a drag of the strip's grip until both members stand at the new place; each against
+// the same change asked of the window manager directly, in the same run. Both with no saved groups
+// and with 2,000 saved groups waiting for their windows. Run by hand: build/bench/x11/bench_user_path.
+#include <benchmark/benchmark.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QWidget>
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <random>
+
+#include "XWatch.h"
+#include "app/QtScheduler.h"
+#include "app/WindowManager.h"
+#include "app/persistence/GroupPersistence.h"
+#include "core/L10n.h"
+#include "ui/EventLoopWait.h"
+#include "ui/PixelScale.h"
+#include "ui/TabStripPanels.h"
+#include "ui/XTestPointer.h"
+#include "x11/TestClientProcess.h"
+#include "x11/TestDesktop.h"
+#include "x11/X11Desktop.h"
+
+namespace {
+
+using namespace corvane;
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+std::unique_ptr<testing::TestDesktop> desktop;
+std::string desktopError;
+
+bool waitFor(const std::function<bool()>& done, int milliseconds = 10000) { return testing::waitOnEventLoop(done, milliseconds); }
+void settle(int milliseconds) { waitFor([] { return false; }, milliseconds); }
+
+// Groups of an application that has no window here, as a long-used Velmora keeps them.
+void writeSavedGroups(const fs::path& file, int count) {
+    std::vector<SavedTabGroup> groups;
+    for (int i = 0; i < count; ++i) {
+        SavedTabGroup g;
+        g.id = Uuid::random();
+        g.name = "Absent " + std::to_string(i);
+        for (int m = 0; m < 3; ++m)
+            g.members.push_back({std::uint32_t(0x7000000 + i * 4 + m), "org.example.absent", "Absent",
+                                 "Document " + std::to_string(i) + "-" + std::to_string(m)});
+        g.selectedMember = g.members.front();
+        g.x = 100, g.y = 100, g.width = 700, g.height = 500;
+        groups.push_back(std::move(g));
+    }
+    GroupPersistence::save(groups, file);
+}
+
+// Velmora as it runs: the X backend, its strips and the manager, with its files in a fresh folder;
+// two windows grouped.
+struct Velmora {
+    QtScheduler scheduler;
+    MemorySettingsStore settings;
+    fs::path folder = fs::temp_directory_path() / ("velmora-bench-" + std::to_string(std::random_device{}()));
+    std::unique_ptr<X11Desktop> x;
+    std::unique_ptr<TabStripPanels> strips;
+    std::unique_ptr<WindowManager> manager;
+    testing::TestClientProcess client;
+    std::uint32_t alpha = 0, beta = 0;
+    GroupRef group;
+    std::string error;
+
+    explicit Velmora(int savedGroups) {
+        fs::create_directories(folder / "data");
+        if (savedGroups > 0) writeSavedGroups(folder / "data" / "groups.json", savedGroups);
+        alpha = client.open("alpha", "title=Alpha x=100 y=150 w=600 h=400");
+        beta = client.open("beta", "title=Beta x=250 y=250 w=600 h=400");
+        x = X11Desktop::connect(desktop->display(), scheduler, error);
+        if (!x || !waitFor([&] { return x->frame({alpha}) && x->frame({beta}); })) {
+            error = "the windows did not appear";
+            return;
+        }
+        strips = std::make_unique<TabStripPanels>();
+        AppFolders folders;
+        folders.data = folder / "data";
+        folders.state = folder / "state";
+        manager = std::make_unique<WindowManager>(x->platform(settings, folders), strips.get());
+        std::vector<WindowRef> members;
+        for (auto xid : {alpha, beta})
+            for (const auto& w : manager->windows())
+                if (w->element.value == xid) members.push_back(w);
+        manager->createGroup(members);
+        if (manager->groups().empty()) {
+            error = "no group: " + manager->status();
+            return;
+        }
+        group = manager->groups().front();
+        if (!waitFor([&] { return tab("Beta") && strips->visibleFrame(group->id); })) error = "the strip did not show";
+        settle(500);
+    }
+    ~Velmora() {
+        group.reset();
+        manager.reset();
+        strips.reset();
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+    std::string memberID(std::uint32_t xid) const {
+        for (const auto& w : group->windows)
+            if (w->element.value == xid) return w->id;
+        return {};
+    }
+    QAbstractButton* tab(const QString& title) const {
+        for (auto* top : QApplication::topLevelWidgets())
+            if (top->isVisible())
+                for (auto* button : top->findChildren<QAbstractButton*>())
+                    if (button->accessibleName() == title && button->isVisible()) return button;
+        return nullptr;
+    }
+    QWidget* grip() const {
+        const QString tip = QString::fromStdString(L10n::text("Drag to move the tab group"));
+        QWidget* found = nullptr;
+        for (auto* top : QApplication::topLevelWidgets())
+            if (top->isVisible())
+                for (auto* w : top->findChildren<QWidget*>())
+                    if (w->toolTip() == tip && w->isVisible()) found = w;  // the fixed grip comes last
+        return found;
+    }
+    static Point centre(QWidget* widget) {
+        return PixelScale::toRoot(widget->mapToGlobal(QPointF(widget->width() / 2.0, widget->height() / 2.0)),
+                                  PixelScale::currentScreens());
+    }
+};
+
+std::unique_ptr<Velmora> velmora;
+
+Velmora* start(benchmark::State& state) {
+    if (!desktop) {
+        state.SkipWithError(desktopError.c_str());
+        return nullptr;
+    }
+    velmora.reset();
+    velmora = std::make_unique<Velmora>(int(state.range(0)));
+    if (!velmora->error.empty()) {
+        state.SkipWithError(velmora->error.c_str());
+        return nullptr;
+    }
+    return velmora.get();
+}
+
+// Milliseconds from `start` until the watch saw its condition; none when it never held.
+std::optional<double> waitReached(bench::XWatch& watch, Clock::time_point start) {
+    if (!waitFor([&] { return watch.reached().has_value(); }, 3000)) return std::nullopt;
+    return std::chrono::duration<double, std::milli>(*watch.reached() - start).count();
+}
+
+void report(benchmark::State& state, double direct, double user, const char* userName) {
+    const double n = double(state.iterations());
+    state.counters["directMs"] = direct / n;
+    state.counters[userName] = user / n;
+    state.counters["ratio"] = direct > 0 ? user / direct : 0;
+}
+
+// A click on the other tab, against _NET_ACTIVE_WINDOW for the same window.
+void BM_TabClick(benchmark::State& state) {
+    auto* v = start(state);
+    if (!v) return;
+    bench::XWatch watch;
+    testing::XTestPointer pointer;
+    auto shows = [&](std::uint32_t window, std::uint32_t other) {
+        return [=](bench::XWatch& w) { return w.activeWindow() == window && w.above(window, other); };
+    };
+    // Back to alpha through the manager's own call: its round trips are the activation path's.
+    std::uint64_t activationTrips = 0;
+    auto showAlpha = [&] {
+        watch.arm(shows(v->alpha, v->beta));
+        const auto before = v->x->roundTrips();
+        v->manager->activate(v->group->id, v->memberID(v->alpha), false);
+        activationTrips += v->x->roundTrips() - before;
+        waitFor([&] { return watch.reached().has_value(); });
+        settle(400);  // past the activation checks and the save
+    };
+    double direct = 0, click = 0;
+    std::uint64_t trips = 0;
+    for (auto _ : state) {
+        showAlpha();
+        watch.arm(shows(v->beta, v->alpha));
+        auto begin = Clock::now();
+        v->x->activate({v->beta});
+        auto took = waitReached(watch, begin);
+        if (!took) return state.SkipWithError("the direct request did not show beta");
+        direct += *took;
+
+        showAlpha();
+        const Point at = Velmora::centre(v->tab("Beta"));
+        watch.arm(shows(v->beta, v->alpha));
+        const auto tripsBefore = v->x->roundTrips();
+        begin = Clock::now();
+        pointer.click(at);
+        took = waitReached(watch, begin);
+        if (!took) return state.SkipWithError("the click did not show beta");
+        click += *took;
+        trips += v->x->roundTrips() - tripsBefore;
+    }
+    report(state, direct, click, "clickMs");
+    // Velmora's replies waited for from the click until the member showed, events' reads included.
+    state.counters["roundTrips"] = double(trips) / double(state.iterations());
+    state.counters["activateRoundTrips"] = double(activationTrips) / double(2 * state.iterations());
+}
+BENCHMARK(BM_TabClick)->Arg(0)->Arg(2000)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// The grip pressed and moved 40 px right and 30 px down in one motion, until both members stand
+// there, against _NET_MOVERESIZE_WINDOW of both members by the same distance.
+void BM_GripDrag(benchmark::State& state) {
+    auto* v = start(state);
+    if (!v) return;
+    bench::XWatch watch;
+    testing::XTestPointer pointer;
+    auto both = [&](std::pair<int, int> a, std::pair<int, int> b) {
+        return [=](bench::XWatch& w) { return w.origin(v->alpha) == a && w.origin(v->beta) == b; };
+    };
+    auto shifted = [](std::optional<Point> p, int dx, int dy) {
+        return std::pair<int, int>{int(p->x) + dx, int(p->y) + dy};
+    };
+    double direct = 0, drag = 0;
+    int sign = 1;
+    for (auto _ : state) {
+        const int dx = 40 * sign, dy = 30 * sign;
+        auto a = pointer.origin(v->alpha), b = pointer.origin(v->beta);
+        if (!a || !b) return state.SkipWithError("the members are gone");
+        watch.arm(both(shifted(a, dx, dy), shifted(b, dx, dy)));
+        auto begin = Clock::now();
+        for (auto xid : {v->alpha, v->beta}) {
+            auto frame = v->x->frame({xid});
+            v->x->setPosition({xid}, {frame->minX() + dx, frame->minY() + dy});
+        }
+        auto took = waitReached(watch, begin);
+        if (!took) return state.SkipWithError("the direct moves did not arrive");
+        direct += *took;
+        settle(300);
+
+        // Back by the grip, so the group's own frame is where its members are.
+        a = pointer.origin(v->alpha), b = pointer.origin(v->beta);
+        const Point from = Velmora::centre(v->grip());
+        pointer.press(from);
+        settle(50);
+        watch.arm(both(shifted(a, -dx, -dy), shifted(b, -dx, -dy)));
+        begin = Clock::now();
+        pointer.motion({from.x - dx, from.y - dy});
+        took = waitReached(watch, begin);
+        pointer.release();
+        if (!took) return state.SkipWithError("the members did not follow the grip");
+        drag += *took;
+        settle(400);
+        sign = -sign;
+    }
+    report(state, direct, drag, "dragMs");
+}
+BENCHMARK(BM_GripDrag)->Arg(0)->Arg(2000)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+// The desktop comes first: Qt connects to its display when the application is made.
+int main(int argc, char** argv) {
+    desktop = testing::TestDesktop::start(desktopError);
+    qputenv("QT_QPA_PLATFORM", desktop ? "xcb" : "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    velmora.reset();
+    return 0;
+}
