@@ -1,6 +1,7 @@
 // The switcher on a private Xvfb with openbox and 50 client windows: the time from Alt+Tab
-// pressed (XTEST) to the panel on screen, with window images and with icons only; and the memory
-// the kept images of 50 windows take. Run by hand: build/bench/x11/bench_switcher.
+// pressed (XTEST) to the panel on screen, with window images and with icons only, against rofi's
+// window switcher on the same desktop; and the memory that stays after ten openings. Run by
+// hand: build/bench/x11/bench_switcher.
 #include <benchmark/benchmark.h>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
@@ -11,9 +12,11 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <map>
+#include <vector>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -111,31 +114,46 @@ bool panelOnScreen(const Bench& b) {
     return window && window->windowHandle() && window->windowHandle()->isExposed();
 }
 
+double medianMilliseconds(std::vector<double> samples) {
+    if (samples.empty()) return 0;
+    std::sort(samples.begin(), samples.end());
+    return samples[samples.size() / 2] * 1000;
+}
+
+// The median from Alt+Tab to the panel with window images, for the comparison with rofi.
+double switcherMedian = 0;
+
 // What keeping the images of 50 windows costs: their pixels, and the process's resident memory
-// before and after the first opening that takes them.
-void BM_MemoryOfFiftyKeptImages(benchmark::State& state) {
+// before the first opening and after the first and the tenth, each time once the panel closed.
+void BM_MemoryOfTenOpenings(benchmark::State& state) {
     auto* b = bench();
     if (!b) return state.SkipWithError(desktopError.empty() ? "no test desktop" : desktopError.c_str());
     b->manager->setWindowPreviewStyle(WindowPreviewStyle::thumbnails);
-    std::size_t before = 0, after = 0;
+    std::size_t before = 0, afterFirst = 0, afterTenth = 0;
     for (auto _ : state) {
         before = residentBytes();
-        b->keyboard->fake(XCB_KEY_PRESS, altKey);
-        b->keyboard->fake(XCB_KEY_PRESS, tabKey);
-        b->keyboard->fake(XCB_KEY_RELEASE, tabKey);
-        waitFor([&] { return panelOnScreen(*b) && b->manager->windowPreview().thumbnailBytes() > 0; });
-        b->keyboard->fake(XCB_KEY_PRESS, escapeKey);
-        b->keyboard->fake(XCB_KEY_RELEASE, escapeKey);
-        b->keyboard->fake(XCB_KEY_RELEASE, altKey);
-        waitFor([&] { return !b->manager->windowPreview().isVisible(); });
-        after = residentBytes();
+        for (int opening = 1; opening <= 10; ++opening) {
+            b->keyboard->fake(XCB_KEY_PRESS, altKey);
+            b->keyboard->fake(XCB_KEY_PRESS, tabKey);
+            b->keyboard->fake(XCB_KEY_RELEASE, tabKey);
+            waitFor([&] { return panelOnScreen(*b) && b->manager->windowPreview().thumbnailBytes() > 0; });
+            waitFor([] { return false; }, 100);  // the images taken once the panel showed
+            b->keyboard->fake(XCB_KEY_PRESS, escapeKey);
+            b->keyboard->fake(XCB_KEY_RELEASE, escapeKey);
+            b->keyboard->fake(XCB_KEY_RELEASE, altKey);
+            waitFor([&] { return !b->manager->windowPreview().isVisible(); });
+            waitFor([] { return false; }, 100);  // the closed panel's widgets deleted
+            if (opening == 1) afterFirst = residentBytes();
+        }
+        afterTenth = residentBytes();
     }
     state.counters["images"] = double(b->manager->windowPreview().model().items().size());
     state.counters["imageMiB"] = double(b->manager->windowPreview().thumbnailBytes()) / (1024 * 1024);
-    state.counters["residentMiB"] = double(after) / (1024 * 1024);
-    state.counters["residentGrowthMiB"] = (double(after) - double(before)) / (1024 * 1024);
+    state.counters["residentBeforeMiB"] = double(before) / (1024 * 1024);
+    state.counters["growthAfterFirstMiB"] = (double(afterFirst) - double(before)) / (1024 * 1024);
+    state.counters["growthAfterTenthMiB"] = (double(afterTenth) - double(before)) / (1024 * 1024);
 }
-BENCHMARK(BM_MemoryOfFiftyKeptImages)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemoryOfTenOpenings)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Alt+Tab to the panel exposed on screen; Escape and Alt let go between the runs, untimed.
 void BM_AltTabToPanelOnScreen(benchmark::State& state) {
@@ -144,13 +162,15 @@ void BM_AltTabToPanelOnScreen(benchmark::State& state) {
     const auto style = WindowPreviewStyle(state.range(0));
     b->manager->setWindowPreviewStyle(style);
     waitFor([] { return false; }, 300);
+    std::vector<double> samples;
     for (auto _ : state) {
         const auto start = Clock::now();
         b->keyboard->fake(XCB_KEY_PRESS, altKey);
         b->keyboard->fake(XCB_KEY_PRESS, tabKey);
         b->keyboard->fake(XCB_KEY_RELEASE, tabKey);
         if (!waitFor([&] { return panelOnScreen(*b); })) return state.SkipWithError("the panel did not show");
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        samples.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+        state.SetIterationTime(samples.back());
         b->keyboard->fake(XCB_KEY_PRESS, escapeKey);
         b->keyboard->fake(XCB_KEY_RELEASE, escapeKey);
         b->keyboard->fake(XCB_KEY_RELEASE, altKey);
@@ -159,6 +179,8 @@ void BM_AltTabToPanelOnScreen(benchmark::State& state) {
     }
     state.counters["cards"] = double(b->manager->windowPreview().model().items().size());
     state.counters["withImages"] = b->manager->windowPreview().model().items().front().thumbnail ? 1 : 0;
+    state.counters["medianMs"] = medianMilliseconds(samples);
+    if (style == WindowPreviewStyle::thumbnails) switcherMedian = state.counters["medianMs"];
 }
 BENCHMARK(BM_AltTabToPanelOnScreen)
     ->Arg(int(WindowPreviewStyle::thumbnails))
@@ -225,6 +247,7 @@ void BM_RofiWindowSwitcherToMapped(benchmark::State& state) {
     const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(c);
+    std::vector<double> samples;
     for (auto _ : state) {
         const auto start = Clock::now();
         const pid_t rofi = fork();
@@ -245,7 +268,8 @@ void BM_RofiWindowSwitcherToMapped(benchmark::State& state) {
             mapped = (event->response_type & 0x7f) == XCB_MAP_NOTIFY;
             std::free(event);
         }
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        samples.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+        state.SetIterationTime(samples.back());
         kill(rofi, SIGTERM);
         waitpid(rofi, nullptr, 0);
         if (!mapped) {
@@ -255,6 +279,9 @@ void BM_RofiWindowSwitcherToMapped(benchmark::State& state) {
         while (xcb_generic_event_t* event = xcb_poll_for_event(c)) std::free(event);
     }
     xcb_disconnect(c);
+    state.counters["medianMs"] = medianMilliseconds(samples);
+    // Velmora's Alt+Tab with window images against rofi, medians of the same run.
+    if (switcherMedian > 0 && !samples.empty()) state.counters["switcherToRofi"] = switcherMedian / state.counters["medianMs"];
 }
 BENCHMARK(BM_RofiWindowSwitcherToMapped)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 

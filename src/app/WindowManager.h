@@ -75,7 +75,8 @@ public:
     void requestPermission();
 
     // Window access.
-    std::vector<WindowRef> enumerateWindows();
+    // The listed windows of `kind`: groupable ones by default, or those only the switcher lists.
+    std::vector<WindowRef> enumerateWindows(WindowKind kind = WindowKind::standard);
     std::vector<CGWindowSnapshot> currentCGWindows();
     std::set<std::uint32_t> observableWindowNumbers();
     std::map<std::uint32_t, int> currentWindowZOrder();
@@ -172,6 +173,10 @@ public:
     bool recordAddToGroupShortcut(const KeyPress& key);
     // True when a feature took the key.
     bool handleKeyDown(const KeyPress& key);
+    // One line per combination another program holds or no key types; empty when all work.
+    const std::vector<std::string>& unavailableShortcuts() const { return unavailableShortcutReport_; }
+    // Another program may have let go of a combination since: try every grab again.
+    void grabShortcutsAgainIfMissing();
     void addFocusedWindowToRecentGroup();
     GroupRef shortcutTargetGroup() const;
 
@@ -303,8 +308,14 @@ private:
     void setRecording(bool addToGroup, std::optional<GroupShortcutAction> action);
     void updateKeyboardHold();
     void pointerPressedWhileHoldingKeyboard(Point at);
+    // Ends the Alt+Tab cycle; a new one waits for Alt to be let go only while it is held.
+    void endWindowPreviewCycle();
+    static std::string windowPreviewHint();
     // The windows in switcher order: front to back, then the window order's own.
-    std::vector<WindowRef> previewWindows();
+    // The switcher's windows in switcher order, with what each card says about its window.
+    std::vector<WindowPreviewEntry> previewWindows();
+    // A window the switcher lists, groupable or not; null when it is gone.
+    WindowRef previewWindow(const std::string& windowID) const;
 
     Platform platform_;
     TabStripController* tabStrips_;
@@ -385,10 +396,14 @@ private:
     bool isRecordingAddToGroupShortcut_ = false;
     std::optional<GroupShortcutAction> recordingGroupAction_;
     std::vector<std::string> unavailableShortcutReport_;  // as last told on the status line
+    std::optional<TaskId> shortcutGrabRetry_;             // while another program holds a combination
     bool keyboardHeld_ = false;
     WindowPreviewStyle windowPreviewStyle_ = WindowPreviewStyle::thumbnails;
     WindowPreviewSizing windowPreviewSizing_;
     WindowPreviewShortcutState windowPreviewShortcutState_;
+    std::string statusBeforeWindowPreview_;  // comes back when the switcher closes
+    std::vector<WindowRef> switcherOnlyWindows_;  // listed by the switcher as it last opened, never grouped
+    std::uint32_t heldModifierFlags_ = 0;  // Shift, Ctrl, Alt and Super as the last key event had them
     std::unique_ptr<WindowPreviewController> windowPreview_;
 };
 

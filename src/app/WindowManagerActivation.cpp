@@ -162,8 +162,12 @@ bool WindowManager::isGroupAboveOtherGroups(const TabGroup& group) {
 }
 
 void WindowManager::activateWindowFromPreview(const std::string& windowID) {
-    const auto window = windowWithID(windows_, windowID);
+    const auto window = previewWindow(windowID);
     if (!window) return;
+    // The window manager does not follow a window to another desktop by itself.
+    const auto onDesktop = platform_.windows.desktop(window->element);
+    const auto current = platform_.windows.currentDesktop();
+    if (onDesktop && current && *onDesktop >= 0 && *onDesktop != *current) platform_.windows.switchToDesktop(*onDesktop);
     const auto key = windowMembershipKey(*window);
     for (const auto& g : groups_)
         for (const auto& m : g->windows)

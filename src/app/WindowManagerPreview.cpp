@@ -1,6 +1,7 @@
 // The Alt+Tab switcher as the manager drives it: opening it with the windows in switcher order,
 // the keys and the Alt key of the cycle, what is chosen, and the card controls.
 #include <algorithm>
+#include <array>
 
 #include "WindowManager.h"
 #include "core/KeyCode.h"
@@ -8,6 +9,22 @@
 #include "core/WindowPreviewOrder.h"
 
 namespace corvane {
+
+namespace {
+
+// The card controls from the keyboard, for the selected card: Alt and the key named here.
+struct ControlKey {
+    std::uint16_t keyCode;
+    WindowPreviewControlAction action;
+};
+constexpr std::array<ControlKey, 4> controlKeys{{
+    {13 /* W */, WindowPreviewControlAction::closeWindow},
+    {12 /* Q */, WindowPreviewControlAction::closeApplication},
+    {46 /* M */, WindowPreviewControlAction::minimizeWindow},
+    {3 /* F */, WindowPreviewControlAction::toggleZoomWindow},
+}};
+
+}  // namespace
 
 void WindowManager::installWindowPreview() {
     const auto& store = platform_.settings;
@@ -20,11 +37,11 @@ void WindowManager::installWindowPreview() {
             [this] {
                 reloadWindowListPreservingSelection();
                 windowPreview_->refresh(previewWindows());
-                if (!windowPreview_->isVisible()) windowPreviewShortcutState_.finish(true);
+                if (!windowPreview_->isVisible()) endWindowPreviewCycle();
             },
         .onChoose =
             [this](const std::string& windowID, bool chosenByPointer) {
-                if (chosenByPointer) windowPreviewShortcutState_.finish(true);
+                if (chosenByPointer) endWindowPreviewCycle();
                 activateWindowFromPreview(windowID);
             },
         .onControlAction =
@@ -32,20 +49,58 @@ void WindowManager::installWindowPreview() {
                 windowPreviewShortcutState_.keepOpenForControls();
                 performPreviewControlAction(action, windowID);
             },
-        .onVisibilityChanged = [this] { updateKeyboardHold(); },
+        .onVisibilityChanged =
+            [this] {
+                updateKeyboardHold();
+                // The hint is for the open switcher only; what the line said before comes back.
+                if (!windowPreview_->isVisible() && status_ == windowPreviewHint()) setStatus(statusBeforeWindowPreview_);
+            },
     });
     // Window contents take a moment to appear once kept: start at once, not at the first Alt+Tab.
     // Once the loop runs, so the window listing never touches the desktop's drawing.
     tasks_.nextTurn([this] { platform_.thumbnails.keepImagesReady(WindowPreviewStyleInfo::requiresScreenRecording(windowPreviewStyle_)); });
 }
 
-std::vector<WindowRef> WindowManager::previewWindows() {
+std::vector<WindowPreviewEntry> WindowManager::previewWindows() {
+    switcherOnlyWindows_ = enumerateWindows(WindowKind::switcherOnly);
+    std::vector<WindowRef> listed = windows_;
+    listed.insert(listed.end(), switcherOnlyWindows_.begin(), switcherOnlyWindows_.end());
     WindowZOrder zOrder;
     for (const auto& [number, index] : currentWindowZOrder()) zOrder.emplace(number, std::size_t(index));
-    return WindowPreviewOrder::sorted(
-        windows_, zOrder, applicationPriorities_, recentWindowOrder_, [](const WindowRef& w) { return w->windowNumber; },
+    auto sorted = WindowPreviewOrder::sorted(
+        std::move(listed), zOrder, applicationPriorities_, recentWindowOrder_, [](const WindowRef& w) { return w->windowNumber; },
         [](const WindowRef& w) -> const std::string& { return w->bundleIdentifier; },
         [](const WindowRef& w) -> const std::string& { return w->id; });
+    // The hidden tabs of the group in front sit right behind it: a quick Alt+Tab must reach the
+    // window used before instead, so they come last.
+    if (!sorted.empty())
+        if (const GroupRef front = group(*sorted.front())) {
+            const auto frontKey = windowMembershipKey(*sorted.front());
+            std::stable_partition(sorted.begin(), sorted.end(), [&](const WindowRef& w) {
+                return windowMembershipKey(*w) == frontKey || group(*w) != front;
+            });
+        }
+
+    auto& desktop = platform_.windows;
+    const auto current = desktop.currentDesktop();
+    std::vector<WindowPreviewEntry> entries;
+    entries.reserve(sorted.size());
+    for (auto& w : sorted) {
+        WindowPreviewEntry entry{w};
+        if (const GroupRef g = group(*w)) entry.groupName = groupName(*g);
+        const auto onDesktop = desktop.desktop(w->element);
+        if (desktop.isMinimized(w->element) == true)
+            entry.whereabouts = L10n::text("Minimized");
+        else if (onDesktop && current && *onDesktop >= 0 && *onDesktop != *current)
+            entry.whereabouts = L10n::text("On desktop %@", std::to_string(*onDesktop + 1));
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+WindowRef WindowManager::previewWindow(const std::string& windowID) const {
+    if (auto w = windowWithID(windows_, windowID)) return w;
+    return windowWithID(switcherOnlyWindows_, windowID);
 }
 
 void WindowManager::beginWindowPreview() {
@@ -58,15 +113,16 @@ void WindowManager::beginWindowPreview() {
     reloadWindowListPreservingSelection();
     const auto windows = previewWindows();
     if (windows.empty()) {
-        windowPreviewShortcutState_.finish(true);
+        endWindowPreviewCycle();
         setStatus(L10n::text("No windows are available for preview"));
         return;
     }
     const bool wantsThumbnails = WindowPreviewStyleInfo::requiresScreenRecording(windowPreviewStyle_);
     const bool includeThumbnails = wantsThumbnails && platform_.thumbnails.isAvailable();
+    if (status_ != windowPreviewHint()) statusBeforeWindowPreview_ = status_;
     windowPreview_->show(windows, windowPreviewStyle_, windowPreviewSizing_, includeThumbnails);
     setStatus(includeThumbnails || !wantsThumbnails
-                  ? L10n::text("Release Option to switch · Press Tab to cycle · Esc to cancel")
+                  ? windowPreviewHint()
                   : L10n::text("Thumbnails unavailable; showing app icons. Change the style in Alt+Tab settings."));
 }
 
@@ -79,6 +135,15 @@ bool WindowManager::handleWindowPreviewKeyDown(const KeyPress& key) {
         if (windowPreviewShortcutState_.beginSearch()) windowPreview_->beginSearch();
         return true;
     }
+    if (visible && modifiers == ModifierFlag::alt)
+        for (const auto& control : controlKeys)
+            if (key.keyCode == control.keyCode) {
+                const auto& model = windowPreview_->model();
+                const auto ids = model.windowIDs();
+                if (!model.selectedApplicationIndex && model.selectedIndex >= 0 && model.selectedIndex < int(ids.size()))
+                    windowPreview_->performControlAction(control.action, ids[std::size_t(model.selectedIndex)]);
+                return true;
+            }
     if (searching) {
         if (key.keyCode == KeyCode::tab) {
             windowPreview_->advance(shift ? WindowPreviewSelectionDirection::backward : WindowPreviewSelectionDirection::forward);
@@ -98,11 +163,11 @@ bool WindowManager::handleWindowPreviewKeyDown(const KeyPress& key) {
     switch (key.keyCode) {
     case KeyCode::returnKey:
     case KeyCode::keypadEnter:
-        windowPreviewShortcutState_.finish(true);
+        endWindowPreviewCycle();
         windowPreview_->chooseCurrent();
         return true;
     case KeyCode::escape:
-        windowPreviewShortcutState_.finish(true);
+        endWindowPreviewCycle();
         windowPreview_->cancel();
         return true;
     case KeyCode::leftArrow:
@@ -113,7 +178,17 @@ bool WindowManager::handleWindowPreviewKeyDown(const KeyPress& key) {
     }
 }
 
+std::string WindowManager::windowPreviewHint() {
+    return L10n::text("Release Option to switch · Press Tab to cycle · Esc to cancel");
+}
+
+void WindowManager::endWindowPreviewCycle() {
+    // Alt already up (let go while searching) must not leave the next Alt+Tab waiting for a release.
+    windowPreviewShortcutState_.finish(heldModifierFlags_ & ModifierFlag::alt);
+}
+
 void WindowManager::handleWindowPreviewFlagsChanged(std::uint32_t flags) {
+    heldModifierFlags_ = flags & ModifierFlag::shortcutMask;
     if (tabNavigationModifiers_ & ~flags & ModifierFlag::shortcutMask) finishTabNavigation();
     const auto action = windowPreviewShortcutState_.handleModifiers(flags & ModifierFlag::alt);
     switch (action.kind) {
@@ -126,7 +201,7 @@ void WindowManager::handleWindowPreviewFlagsChanged(std::uint32_t flags) {
 }
 
 void WindowManager::performPreviewControlAction(WindowPreviewControlAction action, const std::string& windowID) {
-    const WindowRef window = windowWithID(windows_, windowID);
+    const WindowRef window = previewWindow(windowID);
     if (!window) return;
     auto& desktop = platform_.windows;
     switch (action) {

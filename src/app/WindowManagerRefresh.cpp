@@ -82,6 +82,7 @@ void WindowManager::refresh() {
         return;
     }
     reloadWindowListPreservingSelection();
+    grabShortcutsAgainIfMissing();
     std::erase_if(windowLayoutRestoreFrames_, [this](const auto& entry) {
         return std::none_of(windows_.begin(), windows_.end(), [&](const WindowRef& w) { return w->id == entry.first; });
     });

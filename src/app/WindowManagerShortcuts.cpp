@@ -19,6 +19,9 @@ constexpr std::array<KeyCombination, 2> switcherCombinations{{
     {KeyCode::tab, ModifierFlag::alt | ModifierFlag::shift},
 }};
 
+// How often Velmora asks again for a combination another program holds.
+constexpr Seconds grabRetryInterval{60};
+
 }  // namespace
 
 void WindowManager::installShortcuts() {
@@ -36,8 +39,9 @@ void WindowManager::installShortcuts() {
         .keyGrabsAnswered = [this](const std::vector<KeyGrabResult>& results) { shortcutGrabsAnswered(results); },
         .pointerPressed = [this](Point at) { pointerPressedWhileHoldingKeyboard(at); },
     });
-    // Once the loop runs: a manager that never runs it (the window listing) takes no keys.
-    tasks_.nextTurn([this] { grabShortcuts(); });
+    heldModifierFlags_ = platform_.input.currentModifierFlags() & ModifierFlag::shortcutMask;
+    // At once, not when the loop first turns: a busy start must not lose the first Alt+Tab.
+    grabShortcuts();
 }
 
 std::vector<KeyCombination> WindowManager::shortcutCombinations() const {
@@ -50,13 +54,27 @@ std::vector<KeyCombination> WindowManager::shortcutCombinations() const {
     return combinations;
 }
 
-void WindowManager::grabShortcuts() { platform_.input.setKeyGrabs(shortcutCombinations()); }
+void WindowManager::grabShortcuts() {
+    if (shortcutGrabRetry_) tasks_.cancel(*shortcutGrabRetry_);
+    shortcutGrabRetry_.reset();
+    platform_.input.setKeyGrabs(shortcutCombinations());
+}
+
+void WindowManager::grabShortcutsAgainIfMissing() {
+    if (!unavailableShortcutReport_.empty()) grabShortcuts();
+}
 
 void WindowManager::shortcutGrabsAnswered(const std::vector<KeyGrabResult>& results) {
     const auto combinations = shortcutCombinations();
     if (results.size() != combinations.size()) return;  // answers to grabs since replaced
     std::vector<std::string> taken, missing;
     bool switcherTaken = false;
+    // Another program may let go of its keys: ask again now and then while one is missing.
+    if (std::find(results.begin(), results.end(), KeyGrabResult::heldElsewhere) != results.end() && !shortcutGrabRetry_)
+        shortcutGrabRetry_ = tasks_.after(grabRetryInterval, [this] {
+            shortcutGrabRetry_.reset();
+            grabShortcuts();
+        });
     for (std::size_t i = 0; i < results.size(); ++i) {
         if (results[i] == KeyGrabResult::grabbed) continue;
         const bool switcher = i >= combinations.size() - switcherCombinations.size();
@@ -80,12 +98,19 @@ void WindowManager::shortcutGrabsAnswered(const std::vector<KeyGrabResult>& resu
     if (switcherTaken) report.push_back(L10n::text("Alt+Tab is used by another program, so the window switcher cannot open."));
     // Said once; a layout change that fixes or breaks nothing says nothing again.
     if (report == unavailableShortcutReport_) return;
+    const std::string told = joined(unavailableShortcutReport_, " ");
     unavailableShortcutReport_ = report;
+    emit shortcutsChanged();
     for (const auto& line : report) logLifecycle([&] { return "shortcut-unavailable " + line; });
-    if (!report.empty()) setStatus(joined(report, " "));
+    if (report.empty()) logLifecycle([] { return std::string("shortcuts-available"); });
+    if (!report.empty())
+        setStatus(joined(report, " "));
+    else if (status_ == told)
+        setStatus(L10n::text("Every shortcut works again"));
 }
 
 void WindowManager::keyPressed(const KeyPress& key) {
+    heldModifierFlags_ = key.modifierFlags & ModifierFlag::shortcutMask;
     if (isRecordingAddToGroupShortcut_ || recordingGroupAction_) {
         recordAddToGroupShortcut(key);
         return;
@@ -214,7 +239,7 @@ void WindowManager::pointerPressedWhileHoldingKeyboard(Point at) {
     }
     const auto& panel = windowPreview_->panelFrame();
     if (!windowPreview_->isVisible() || (panel && panel->contains(at))) return;
-    windowPreviewShortcutState_.finish(true);
+    endWindowPreviewCycle();
     windowPreview_->cancel();
 }
 

@@ -13,22 +13,23 @@ constexpr double minimumListedWidth = 120;
 constexpr double minimumListedHeight = 80;
 }  // namespace
 
-std::vector<WindowRef> WindowManager::enumerateWindows() {
+std::vector<WindowRef> WindowManager::enumerateWindows(WindowKind kind) {
     auto& desktop = platform_.windows;
     auto pool = currentCGWindows();
     const auto ownPid = platform_.workspace.ownProcessIdentifier();
+    const bool groupable = WindowCandidatePolicy::isGroupable(kind);
     std::vector<WindowRef> result;
 
     for (const auto& app : platform_.workspace.runningApplications()) {
-        if (app.pid == ownPid || !app.isRegular || app.isTerminated) continue;
+        // Windows that only the switcher lists may belong to any process, Velmora's own included.
+        if (app.isTerminated || (groupable && (app.pid == ownPid || !app.isRegular))) continue;
         auto elements = desktop.windows(app.pid);
         if (!elements) continue;
         const std::string bundleIdentifier = app.bundleIdentifier.value_or("pid." + std::to_string(app.pid));
         const std::string appName = app.name ? *app.name : L10n::text("Application");
 
         for (const auto element : *elements) {
-            auto kind = desktop.kind(element);
-            if (!kind || !WindowCandidatePolicy::isGroupable(*kind)) continue;
+            if (desktop.kind(element) != kind) continue;
             auto frame = desktop.frame(element);
             if (!frame || !(frame->width() > minimumListedWidth && frame->height() > minimumListedHeight)) continue;
 

@@ -13,11 +13,14 @@ namespace {
 
 constexpr Seconds refreshInterval{0.6};
 constexpr Rect fallbackVisibleFrame{0, 0, 1200, 800};
-// Margins the panel keeps from the screen's edges, and the hint line below the cards.
+// Margins the panel keeps from the screen's edges; the search row above the cards and the hint
+// line below them, both there from the start so the panel keeps its size and place; room for a
+// scroll bar beside the cards.
 constexpr double horizontalMargin = 80;
 constexpr double verticalMargin = 108;
+constexpr double searchRowHeight = 40;
 constexpr double hintHeight = 28;
-constexpr double searchRowGrowth = 90;
+constexpr double scrollBarRoom = 10;
 
 }  // namespace
 
@@ -42,11 +45,12 @@ WindowPreviewController::~WindowPreviewController() {
     if (display_) display_->setActions({});
 }
 
-void WindowPreviewController::captureThumbnails(const std::vector<WindowRef>& windows) {
+void WindowPreviewController::captureThumbnails(const std::vector<WindowPreviewEntry>& windows) {
     if (!includesThumbnails_) return;
-    const Size maximum{thumbnailPoints.width * pixelsPerPoint_, thumbnailPoints.height * pixelsPerPoint_};
+    // Kept at the size the cards draw them, and no larger: fifty of them stay with Velmora.
+    const Size maximum{model_.sizing.thumbnailWidth() * pixelsPerPoint_, model_.sizing.thumbnailHeight() * pixelsPerPoint_};
     std::unordered_set<std::string> live;
-    for (const auto& w : windows) {
+    for (const auto& [w, groupName, whereabouts] : windows) {
         const auto key = windowMembershipKey(*w);
         live.insert(key);
         // A window that shows nothing now keeps its last image.
@@ -56,14 +60,14 @@ void WindowPreviewController::captureThumbnails(const std::vector<WindowRef>& wi
     std::erase_if(thumbnails_, [&](const auto& entry) { return !live.contains(entry.first); });
 }
 
-std::vector<WindowPreviewItem> WindowPreviewController::makeItems(const std::vector<WindowRef>& windows) const {
+std::vector<WindowPreviewItem> WindowPreviewController::makeItems(const std::vector<WindowPreviewEntry>& windows) const {
     std::vector<WindowPreviewItem> items;
     items.reserve(windows.size());
-    for (const auto& w : windows) {
+    for (const auto& [w, groupName, whereabouts] : windows) {
         std::shared_ptr<const Image> image;
         if (includesThumbnails_)
             if (auto kept = thumbnails_.find(windowMembershipKey(*w)); kept != thumbnails_.end()) image = kept->second;
-        items.push_back({w->id, w->appName, w->title, w->icon, w->iconName, std::move(image)});
+        items.push_back({w->id, w->appName, w->title, w->icon, w->iconName, std::move(image), groupName, whereabouts});
     }
     return items;
 }
@@ -81,19 +85,20 @@ Rect WindowPreviewController::panelRect(int windowCount) {
     const Rect visible = screen != screens.end() ? screen->visibleFrame
                          : screens.empty()       ? fallbackVisibleFrame
                                                  : screens.front().visibleFrame;
-    visibleFrame_ = visible;
     pixelsPerPoint_ = display_ ? display_->rootPixelsPerPoint({visible.midX(), visible.midY()}) : 1;
     const double r = pixelsPerPoint_;
-    const auto layout = WindowPreviewGridLayout::calculate(windowCount, std::max(visible.width() / r - horizontalMargin, 0.0),
-                                                           std::max(visible.height() / r - verticalMargin, 0.0), model_.style,
-                                                           model_.sizing);
+    const double availableWidth = std::max(visible.width() / r - horizontalMargin - scrollBarRoom, 0.0);
+    const auto layout = WindowPreviewGridLayout::calculate(windowCount, availableWidth,
+                                                           std::max(visible.height() / r - verticalMargin - searchRowHeight, 0.0),
+                                                           model_.style, model_.sizing);
     model_.columnCount = layout.columnCount;
     model_.showsVerticalScroll = layout.visibleRowCount < layout.rowCount;
-    const Size size{layout.panelWidth * r, (layout.panelHeight + hintHeight) * r};
+    const double width = layout.panelWidth + (model_.showsVerticalScroll ? scrollBarRoom : 0);
+    const Size size{width * r, (searchRowHeight + layout.panelHeight + hintHeight) * r};
     return Rect(visible.midX() - size.width / 2, visible.midY() - size.height / 2, size.width, size.height);
 }
 
-void WindowPreviewController::show(const std::vector<WindowRef>& windows, WindowPreviewStyle style,
+void WindowPreviewController::show(const std::vector<WindowPreviewEntry>& windows, WindowPreviewStyle style,
                                    const WindowPreviewSizing& sizing, bool includeThumbnails) {
     if (windows.empty()) return;
     includesThumbnails_ = includeThumbnails;
@@ -113,7 +118,7 @@ void WindowPreviewController::show(const std::vector<WindowRef>& windows, Window
     setVisible(true);
 }
 
-void WindowPreviewController::refresh(const std::vector<WindowRef>& windows) {
+void WindowPreviewController::refresh(const std::vector<WindowPreviewEntry>& windows) {
     if (!visible_) return;
     if (windows.empty()) return cancel();
     const auto ids = model_.windowIDs();
@@ -121,6 +126,12 @@ void WindowPreviewController::refresh(const std::vector<WindowRef>& windows) {
     std::optional<std::string> selected;
     if (previousIndex >= 0 && previousIndex < int(ids.size())) selected = ids[std::size_t(previousIndex)];
     captureThumbnails(windows);
+    if (windows.size() != model_.allItems().size()) {
+        // Fewer windows (one closed from its card): the panel fits them, centred as before.
+        const Rect frame = panelRect(int(windows.size()));
+        panelFrame_ = frame;
+        if (display_) display_->setFrame(frame);
+    }
     model_.setAllItems(makeItems(windows));
     model_.filterItems();
     const auto fresh = model_.windowIDs();
@@ -193,16 +204,7 @@ void WindowPreviewController::cardClicked(int index) {
 }
 
 void WindowPreviewController::beginSearch() {
-    if (!visible_ || !panelFrame_ || !visibleFrame_) return;
-    if (!model_.isSearching) {
-        Rect frame = *panelFrame_;
-        const double growth = std::clamp(visibleFrame_->height() - frame.height(), 0.0, searchRowGrowth * pixelsPerPoint_);
-        const double height = frame.height() + growth;
-        frame.origin.y = std::max(visibleFrame_->minY(), std::min(visibleFrame_->maxY() - height, frame.minY() - growth / 2));
-        frame.size.height = height;
-        panelFrame_ = frame;
-        if (display_) display_->setFrame(frame);
-    }
+    if (!visible_) return;
     model_.isSearching = true;
     ++model_.searchFocusRequest;
     redraw();

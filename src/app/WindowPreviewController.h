@@ -21,6 +21,13 @@
 
 namespace corvane {
 
+// One window as the switcher lists it, with what its card says beyond the window itself.
+struct WindowPreviewEntry {
+    WindowRef window;
+    std::string groupName{};
+    std::string whereabouts{};
+};
+
 struct WindowPreviewCallbacks {
     // Asks for fresh windows while card controls are in use.
     std::function<void()> onRefresh;
@@ -38,9 +45,9 @@ public:
     void setCallbacks(WindowPreviewCallbacks callbacks) { callbacks_ = std::move(callbacks); }
 
     // `windows` in switcher order.
-    void show(const std::vector<WindowRef>& windows, WindowPreviewStyle style, const WindowPreviewSizing& sizing,
+    void show(const std::vector<WindowPreviewEntry>& windows, WindowPreviewStyle style, const WindowPreviewSizing& sizing,
               bool includeThumbnails);
-    void refresh(const std::vector<WindowRef>& windows);
+    void refresh(const std::vector<WindowPreviewEntry>& windows);
     void cancel();
     void advance(WindowPreviewSelectionDirection direction);
     void chooseCurrent();
@@ -57,15 +64,12 @@ public:
     // The pixels of every window image kept, in bytes.
     std::size_t thumbnailBytes() const;
 
-    // A window image fits this many points, the thumbnail at the largest scale.
-    static constexpr Size thumbnailPoints{220 * WindowPreviewSizing::maximumScale, 145 * WindowPreviewSizing::maximumScale};
-
 private:
     void hide();
     void redraw();
     // The cards with the images kept so far.
-    std::vector<WindowPreviewItem> makeItems(const std::vector<WindowRef>& windows) const;
-    void captureThumbnails(const std::vector<WindowRef>& windows);
+    std::vector<WindowPreviewItem> makeItems(const std::vector<WindowPreviewEntry>& windows) const;
+    void captureThumbnails(const std::vector<WindowPreviewEntry>& windows);
     Rect panelRect(int windowCount);
     void setVisible(bool visible);
     void cardClicked(int index);
@@ -80,7 +84,6 @@ private:
     bool includesThumbnails_ = false;
     bool visible_ = false;
     std::optional<Rect> panelFrame_;
-    std::optional<Rect> visibleFrame_;  // of the screen the panel is on
     double pixelsPerPoint_ = 1;
     // The last image of each window, by membership key; windows that went away are dropped.
     std::unordered_map<std::string, std::shared_ptr<const Image>> thumbnails_;

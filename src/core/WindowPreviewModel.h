@@ -20,6 +20,8 @@ struct WindowPreviewItem {
     std::shared_ptr<const Image> icon{};
     std::optional<std::string> iconName{};     // the application's theme icon, preferred over `icon`
     std::shared_ptr<const Image> thumbnail{};  // absent when images are off or none could be taken
+    std::string groupName{};                   // the tab group holding the window; empty when none
+    std::string whereabouts{};                 // "Minimised", another desktop; empty when simply shown
 };
 
 struct WindowPreviewApplication {

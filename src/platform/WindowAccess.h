@@ -62,6 +62,8 @@ public:
     virtual std::optional<int> desktop(WindowElement) = 0;
     virtual WriteResult moveToDesktop(WindowElement, int desktop) = 0;
     virtual std::optional<int> currentDesktop() = 0;
+    // Shows virtual desktop `desktop` (counted from 0), as a pager would.
+    virtual WriteResult switchToDesktop(int desktop) = 0;
 };
 
 }  // namespace corvane

@@ -505,6 +505,13 @@ WriteResult SimulatedDesktop::moveToDesktop(WindowElement w, int desktop) {
 
 std::optional<int> SimulatedDesktop::currentDesktop() { return currentDesktop_; }
 
+WriteResult SimulatedDesktop::switchToDesktop(int desktop) {
+    if (controlDenied_ || !trusted_) return WriteResult::controlDenied;
+    if (desktop < 0) return WriteResult::failed;
+    userSwitchDesktop(desktop);
+    return WriteResult::ok;
+}
+
 // ---- WindowList ----
 
 WindowListEntry SimulatedDesktop::entry(const Win& w) const { return {w.number, w.pid, w.layer, w.frame, w.title}; }

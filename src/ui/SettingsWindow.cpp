@@ -122,8 +122,24 @@ SettingsWindow::SettingsWindow(WindowManager& manager, QWidget* parent) : QWidge
     makeCaption(status_);
     status_->setWordWrap(false);
 
+    shortcutWarning_ = new QLabel;
+    shortcutWarning_->setTextFormat(Qt::PlainText);
+    shortcutWarning_->setWordWrap(true);
+    shortcutWarning_->setAlignment(Qt::AlignHCenter);
+    shortcutWarning_->setForegroundRole(QPalette::BrightText);
+    shortcutWarning_->setStyleSheet(QStringLiteral("QLabel { background: #8a3b12; color: white; padding: 6px 12px; }"));
+    auto renderShortcutWarning = [this] {
+        QStringList lines;
+        for (const auto& line : manager_.unavailableShortcuts()) lines << qtext(line);
+        shortcutWarning_->setText(lines.join(QLatin1Char('\n')));
+        shortcutWarning_->setVisible(!lines.isEmpty());
+    };
+    connect(&manager_, &WindowManager::shortcutsChanged, this, renderShortcutWarning);
+    renderShortcutWarning();
+
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 12);
+    root->addWidget(shortcutWarning_);
     root->addWidget(split, 1);
     root->addWidget(status_, 0, Qt::AlignHCenter);
 
@@ -148,6 +164,8 @@ SettingsWindow::SettingsWindow(WindowManager& manager, QWidget* parent) : QWidge
 }
 
 void SettingsWindow::present() {
+    // The person may have just closed the program that held a shortcut.
+    manager_.grabShortcutsAgainIfMissing();
     show();
     setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     raise();

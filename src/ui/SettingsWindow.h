@@ -73,6 +73,7 @@ private:
     GroupListModel* groupRows_ = nullptr;
     GroupRowDelegate* groupRowDelegate_ = nullptr;
 
+    QLabel* shortcutWarning_;  // while a shortcut cannot be had
     QLabel* status_ = nullptr;
 };
 

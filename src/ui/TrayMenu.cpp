@@ -1,6 +1,7 @@
 #include "TrayMenu.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 
 #include "UiText.h"
 #include "app/WindowManager.h"
@@ -15,13 +16,38 @@ TrayMenu::TrayMenu(WindowManager& manager, QWidget* parent) : QMenu(parent), man
     addSeparator();
     addToGroup_ = addAction(QString(), this, [&manager] { manager.addFocusedWindowToRecentGroup(); });
     addSeparator();
-    addAction(qtext(L10n::text("⌥ + Tab to preview windows")))->setEnabled(false);
+    switcherReminder_ = addAction(QString());
+    switcherReminder_->setEnabled(false);
+    shortcutsEnd_ = addSeparator();
     groupsEnd_ = addSeparator();
     addAction(qtext(L10n::text("Quit Velmora")), this, [] { QCoreApplication::quit(); });
     renderGroups();
     renderAddToGroup();
     connect(&manager, &WindowManager::groupsChanged, this, &TrayMenu::renderGroups);
     connect(&manager, &WindowManager::shortcutsChanged, this, &TrayMenu::renderAddToGroup);
+    // Whatever the status line said since, a shortcut that does not work is said here until it does.
+    connect(&manager, &WindowManager::shortcutsChanged, this, &TrayMenu::renderUnavailableShortcuts);
+    connect(this, &QMenu::aboutToShow, &manager, &WindowManager::grabShortcutsAgainIfMissing);
+    renderUnavailableShortcuts();
+}
+
+void TrayMenu::renderUnavailableShortcuts() {
+    for (auto* action : shortcutWarnings_) {
+        removeAction(action);
+        action->deleteLater();
+    }
+    shortcutWarnings_.clear();
+    const auto& lines = manager_.unavailableShortcuts();
+    const std::string switcherTaken = L10n::text("Alt+Tab is used by another program, so the window switcher cannot open.");
+    const bool switcherWorks = std::find(lines.begin(), lines.end(), switcherTaken) == lines.end();
+    switcherReminder_->setText(qtext(L10n::text("⌥ + Tab to preview windows")));
+    switcherReminder_->setVisible(switcherWorks);
+    for (const auto& line : lines) {
+        auto* action = new QAction(QStringLiteral("⚠ ") + qtext(line), this);
+        action->setEnabled(false);
+        insertAction(shortcutsEnd_, action);
+        shortcutWarnings_.push_back(action);
+    }
 }
 
 void TrayMenu::renderAddToGroup() {

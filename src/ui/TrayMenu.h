@@ -1,7 +1,7 @@
 #pragma once
 // The tray icon's menu: the application entry's actions that work on this desktop, adding the
-// focused window to the recent group, the Alt+Tab reminder, and one item per live group that
-// brings it forward.
+// focused window to the recent group, the Alt+Tab reminder or the shortcuts that do not work,
+// and one item per live group that brings it forward.
 #include <QMenu>
 #include <vector>
 
@@ -21,9 +21,13 @@ signals:
 private:
     void renderGroups();
     void renderAddToGroup();
+    void renderUnavailableShortcuts();
 
     WindowManager& manager_;
     QAction* addToGroup_;
+    QAction* switcherReminder_;
+    QAction* shortcutsEnd_;
+    std::vector<QAction*> shortcutWarnings_;
     QAction* groupsEnd_;
     std::vector<QAction*> groupActions_;
 };

@@ -1,6 +1,7 @@
 #include "WindowPreviewCard.h"
 
 #include <QContextMenuEvent>
+#include <algorithm>
 #include <QImage>
 #include <QMenu>
 #include <QMouseEvent>
@@ -10,7 +11,6 @@
 #include "Symbols.h"
 #include "UiText.h"
 #include "WindowPreviewControls.h"
-#include "core/WindowPreviewControlsVisibilityPolicy.h"
 
 namespace corvane {
 
@@ -35,6 +35,45 @@ void drawLine(QPainter& p, const QRectF& area, const QString& text, const QFont&
     p.drawText(area, alignment | Qt::AlignVCenter, metrics.elidedText(text, Qt::ElideRight, area.width()));
 }
 
+constexpr double badgeHeight = 18;
+
+// The width a group badge takes, at most `maximum`.
+double badgeWidth(const QString& name, double maximum) {
+    return std::min(maximum, QFontMetricsF(cardFont(10, true)).horizontalAdvance(name) + 14);
+}
+
+// The group's name on a pill that reads on a window image as well as on the panel.
+void drawBadge(QPainter& p, const QRectF& area, const QString& name) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x2F, 0x6F, 0xD6, 235));
+    p.drawRoundedRect(area, area.height() / 2, area.height() / 2);
+    drawLine(p, area.adjusted(7, 0, -7, 0), name, cardFont(10, true), Qt::white, Qt::AlignHCenter);
+}
+
+// The application's name, and where the window is when that is not simply on the screen.
+QString secondLine(const WindowPreviewItem& item) {
+    QString line = QString::fromStdString(item.appName);
+    if (!item.whereabouts.empty()) line += QStringLiteral(" · ") + QString::fromStdString(item.whereabouts);
+    return line;
+}
+
+// Where the three controls go in each style: on the image, beside the icon, at the row's end;
+// never over the title.
+QPoint controlsPlace(WindowPreviewStyle style, const WindowPreviewSizing& sizing, QSize card) {
+    const int length = WindowPreviewControls::hitSize * 3;
+    switch (style) {
+    case WindowPreviewStyle::thumbnails: {
+        const double header = std::max(sizing.iconSize(18), 18.0) + 6;
+        const double imageLeft = card.width() / 2.0 - sizing.thumbnailWidth() / 2;
+        return QPoint(int(imageLeft) + 4, int(inset + header + 6) + 4);
+    }
+    case WindowPreviewStyle::icons: return QPoint(int(inset), int(inset));
+    case WindowPreviewStyle::titles:
+        return QPoint(card.width() - int(inset) - length, (card.height() - WindowPreviewControls::hitSize) / 2);
+    }
+    return {};
+}
+
 }  // namespace
 
 WindowPreviewCard::WindowPreviewCard(const WindowPreviewItem& item, WindowPreviewStyle style,
@@ -42,15 +81,14 @@ WindowPreviewCard::WindowPreviewCard(const WindowPreviewItem& item, WindowPrevie
     : QWidget(parent), item_(item), style_(style), sizing_(sizing), actions_(std::move(actions)) {
     setFixedSize(int(std::lround(sizing.cardWidth(style))), int(std::lround(sizing.cardHeight(style))));
     setMouseTracking(true);
-    setAccessibleName(QString::fromStdString(item.title));
-    setToolTip(QString::fromStdString(item.appName + " — " + item.title));
-    if (item.thumbnail && !item.thumbnail->isNull()) {
-        const QImage view(reinterpret_cast<const uchar*>(item.thumbnail->argb.data()), item.thumbnail->width,
-                          item.thumbnail->height, qsizetype(item.thumbnail->width) * 4, QImage::Format_ARGB32);
-        thumbnail_ = QPixmap::fromImage(view.copy());
-    }
-    controls_ = new WindowPreviewControls([this](WindowPreviewControlAction a) { if (actions_.onControl) actions_.onControl(a); }, this);
-    controls_->move(int(inset), int(inset) / 2);
+    QString about = QString::fromStdString(item.title);
+    if (!item.groupName.empty()) about += QStringLiteral(" — ") + qtext(L10n::text("Group: %@", item.groupName));
+    setAccessibleName(about);
+    setAccessibleDescription(secondLine(item));
+    setToolTip(secondLine(item) + QStringLiteral(" — ") + about);
+    controls_ = new WindowPreviewControls([this](WindowPreviewControlAction a) { if (actions_.onControl) actions_.onControl(a); },
+                                          style == WindowPreviewStyle::icons ? Qt::Vertical : Qt::Horizontal, this);
+    controls_->move(controlsPlace(style, sizing, size()));
     controls_->hide();
 }
 
@@ -63,13 +101,13 @@ void WindowPreviewCard::setSelected(bool selected) {
 bool WindowPreviewCard::showsControls() const { return controls_->isVisible(); }
 
 void WindowPreviewCard::setShowsControls(bool shows) {
-    if (shows != controls_->isVisible()) controls_->setVisible(shows);
+    if (shows == controls_->isVisible()) return;
+    controls_->setVisible(shows);
+    update();  // the titles row makes room for them
 }
 
-void WindowPreviewCard::mouseMoveEvent(QMouseEvent* event) {
-    const QPointF at = event->position();
-    setShowsControls(WindowPreviewControlsVisibilityPolicy::shouldShowControls({at.x(), at.y()}, Rect(0, 0, width(), height())));
-}
+// The whole card, not a corner of it: the controls sit where they cover no text.
+void WindowPreviewCard::mouseMoveEvent(QMouseEvent* event) { setShowsControls(rect().contains(event->position().toPoint())); }
 
 void WindowPreviewCard::leaveEvent(QEvent*) { setShowsControls(false); }
 
@@ -78,15 +116,18 @@ void WindowPreviewCard::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void WindowPreviewCard::contextMenuEvent(QContextMenuEvent* event) {
-    QMenu menu(this);
-    menu.addAction(qtext(L10n::text("Close window")), this, [this] {
+    // The panel, and this card with it, may go while the menu is open (Alt let go, Escape): the
+    // menu is the card's child and runs on the application's loop, never on this stack.
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(qtext(L10n::text("Close window")) + QStringLiteral("\tAlt+W"), this, [this] {
         if (actions_.onControl) actions_.onControl(WindowPreviewControlAction::closeWindow);
     });
-    menu.addSeparator();
-    menu.addAction(qtext(L10n::text("Quit app")), this, [this] {
+    menu->addSeparator();
+    menu->addAction(qtext(L10n::text("Quit app")) + QStringLiteral("\tAlt+Q"), this, [this] {
         if (actions_.onControl) actions_.onControl(WindowPreviewControlAction::closeApplication);
     });
-    menu.exec(event->globalPos());
+    menu->popup(event->globalPos());
 }
 
 void WindowPreviewCard::drawIcon(QPainter& p, const QRectF& area) const {
@@ -100,19 +141,23 @@ void WindowPreviewCard::drawThumbnail(QPainter& p, const QRectF& area) const {
     QPainterPath clip;
     clip.addRoundedRect(area, 8, 8);
     p.fillPath(clip, QColor(0, 0, 0, 46));
-    if (thumbnail_.isNull()) {
+    const auto& kept = item_.thumbnail;
+    if (!kept || kept->isNull()) {
         // No image: the application icon stands in for it.
         const double side = 64 * sizing_.thumbnailScale();
         drawIcon(p, QRectF(area.center().x() - side / 2, area.center().y() - side / 2, side, side));
         return;
     }
-    const QSizeF fitted = QSizeF(thumbnail_.size()).scaled(area.size(), Qt::KeepAspectRatio);
+    // Drawn from the kept pixels as they are: no copy per card, and only cards in view paint.
+    const QImage image(reinterpret_cast<const uchar*>(kept->argb.data()), kept->width, kept->height,
+                       qsizetype(kept->width) * 4, QImage::Format_ARGB32);
+    const QSizeF fitted = QSizeF(image.size()).scaled(area.size(), Qt::KeepAspectRatio);
     const QRectF target(area.center().x() - fitted.width() / 2, area.center().y() - fitted.height() / 2, fitted.width(),
                         fitted.height());
     p.save();
     p.setClipPath(clip);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawPixmap(target, thumbnail_, QRectF(thumbnail_.rect()));
+    p.drawImage(target, image, QRectF(image.rect()));
     p.restore();
 }
 
@@ -130,7 +175,8 @@ void WindowPreviewCard::paintEvent(QPaintEvent*) {
     }
     const QRectF content = card.adjusted(inset, inset, -inset, -inset);
     const QString title = QString::fromStdString(item_.title);
-    const QString app = QString::fromStdString(item_.appName);
+    const QString app = secondLine(item_);
+    const QString group = QString::fromStdString(item_.groupName);
     switch (style_) {
     case WindowPreviewStyle::thumbnails: {
         const double icon = sizing_.iconSize(18);
@@ -141,6 +187,10 @@ void WindowPreviewCard::paintEvent(QPaintEvent*) {
         const QRectF image(content.center().x() - sizing_.thumbnailWidth() / 2, content.top() + header + 6,
                            sizing_.thumbnailWidth(), sizing_.thumbnailHeight());
         drawThumbnail(p, image);
+        if (!group.isEmpty()) {
+            const double w = badgeWidth(group, image.width() - 8);
+            drawBadge(p, QRectF(image.right() - 4 - w, image.bottom() - 4 - badgeHeight, w, badgeHeight), group);
+        }
         drawLine(p, QRectF(content.left(), image.bottom() + 4, content.width(), content.bottom() - image.bottom() - 4), app,
                  cardFont(11, false), secondaryColour, Qt::AlignHCenter);
         break;
@@ -152,13 +202,25 @@ void WindowPreviewCard::paintEvent(QPaintEvent*) {
         drawLine(p, QRectF(content.left(), textTop, content.width(), 18), title, cardFont(12, true), textColour, Qt::AlignHCenter);
         drawLine(p, QRectF(content.left(), textTop + 18, content.width(), 16), app, cardFont(11, false), secondaryColour,
                  Qt::AlignHCenter);
+        if (!group.isEmpty()) {
+            const double w = badgeWidth(group, content.width());
+            drawBadge(p, QRectF(content.center().x() - w / 2, textTop + 38, w, badgeHeight), group);
+        }
         break;
     }
     case WindowPreviewStyle::titles: {
         const double icon = sizing_.iconSize(34);
         drawIcon(p, QRectF(content.left() + 4, content.center().y() - icon / 2, icon, icon));
         const double left = content.left() + 4 + icon + 10;
-        const QRectF text(left, content.top(), content.right() - left, content.height());
+        double right = content.right();
+        if (controls_->isVisible()) {
+            right = controls_->geometry().left() - 6;
+        } else if (!group.isEmpty()) {
+            const double w = badgeWidth(group, 140);
+            drawBadge(p, QRectF(right - w, content.center().y() - badgeHeight / 2, w, badgeHeight), group);
+            right -= w + 8;
+        }
+        const QRectF text(left, content.top(), right - left, content.height());
         drawLine(p, QRectF(text.left(), text.center().y() - 18, text.width(), 18), title, cardFont(13, true), textColour,
                  Qt::AlignLeft);
         drawLine(p, QRectF(text.left(), text.center().y(), text.width(), 16), app, cardFont(11, false), secondaryColour,

@@ -3,7 +3,6 @@
 // a large application icon (icons) or a row of icon and title (titles). A click chooses it; its
 // controls show while the pointer is in the card's top-left corner; its menu closes the window
 // or quits the application.
-#include <QPixmap>
 #include <QWidget>
 #include <functional>
 
@@ -47,7 +46,6 @@ private:
     WindowPreviewSizing sizing_;
     Actions actions_;
     bool selected_ = false;
-    QPixmap thumbnail_;  // the window image, converted once
     WindowPreviewControls* controls_;
 };
 

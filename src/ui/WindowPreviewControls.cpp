@@ -26,22 +26,28 @@ const std::array<Button, 3> buttons{{
 
 QString toolTipFor(WindowPreviewControlAction action) {
     switch (action) {
-    case WindowPreviewControlAction::closeWindow: return qtext(L10n::text("Close window"));
-    case WindowPreviewControlAction::minimizeWindow: return qtext(L10n::text("Minimize window"));
-    default: return qtext(L10n::text("Maximize or restore window"));
+    case WindowPreviewControlAction::closeWindow: return qtext(L10n::text("Close window")) + QStringLiteral(" (Alt+W)");
+    case WindowPreviewControlAction::minimizeWindow: return qtext(L10n::text("Minimize window")) + QStringLiteral(" (Alt+M)");
+    default: return qtext(L10n::text("Maximize or restore window")) + QStringLiteral(" (Alt+F)");
     }
 }
 
 }  // namespace
 
-WindowPreviewControls::WindowPreviewControls(std::function<void(WindowPreviewControlAction)> onAction, QWidget* parent)
-    : QWidget(parent), onAction_(std::move(onAction)) {
-    setFixedSize(hitSize * int(buttons.size()), hitSize);
+WindowPreviewControls::WindowPreviewControls(std::function<void(WindowPreviewControlAction)> onAction,
+                                             Qt::Orientation orientation, QWidget* parent)
+    : QWidget(parent), onAction_(std::move(onAction)), orientation_(orientation) {
+    const int length = hitSize * int(buttons.size());
+    if (orientation_ == Qt::Horizontal)
+        setFixedSize(length, hitSize);
+    else
+        setFixedSize(hitSize, length);
     setCursor(Qt::ArrowCursor);
 }
 
-int WindowPreviewControls::buttonAt(double x) const {
-    const int index = int(x) / hitSize;
+int WindowPreviewControls::buttonAt(QPointF at) const {
+    if (!rect().contains(at.toPoint())) return -1;
+    const int index = int(orientation_ == Qt::Horizontal ? at.x() : at.y()) / hitSize;
     return index >= 0 && index < int(buttons.size()) ? index : -1;
 }
 
@@ -49,7 +55,8 @@ void WindowPreviewControls::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     for (std::size_t i = 0; i < buttons.size(); ++i) {
-        const QPointF centre(hitSize * (double(i) + 0.5), hitSize / 2.0);
+        const double along = hitSize * (double(i) + 0.5);
+        const QPointF centre = orientation_ == Qt::Horizontal ? QPointF(along, hitSize / 2.0) : QPointF(hitSize / 2.0, along);
         p.setPen(Qt::NoPen);
         p.setBrush(buttons[i].colour);
         p.drawEllipse(centre, buttonSize / 2.0, buttonSize / 2.0);
@@ -69,15 +76,15 @@ void WindowPreviewControls::paintEvent(QPaintEvent*) {
 void WindowPreviewControls::mousePressEvent(QMouseEvent* event) { event->accept(); }
 
 void WindowPreviewControls::mouseReleaseEvent(QMouseEvent* event) {
-    const int index = buttonAt(event->position().x());
-    if (event->button() == Qt::LeftButton && index >= 0 && rect().contains(event->position().toPoint()) && onAction_)
+    const int index = buttonAt(event->position());
+    if (event->button() == Qt::LeftButton && index >= 0 && onAction_)
         onAction_(buttons[std::size_t(index)].action);
 }
 
 bool WindowPreviewControls::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
-        const int index = buttonAt(help->pos().x());
+        const int index = buttonAt(help->pos());
         if (index >= 0)
             QToolTip::showText(help->globalPos(), toolTipFor(buttons[std::size_t(index)].action), this);
         else

@@ -1,6 +1,7 @@
 #pragma once
-// A card's window controls in its top-left corner: close, minimise, maximise or restore, as
-// three small round buttons in the colours people know from window title bars.
+// A card's window controls: close, minimise, maximise or restore, as three small round buttons
+// in the colours people know from window title bars, in a row or, where a row would cover the
+// card's icon, in a column.
 #include <QWidget>
 #include <functional>
 
@@ -12,7 +13,8 @@ class WindowPreviewControls final : public QWidget {
     Q_OBJECT
 
 public:
-    explicit WindowPreviewControls(std::function<void(WindowPreviewControlAction)> onAction, QWidget* parent = nullptr);
+    WindowPreviewControls(std::function<void(WindowPreviewControlAction)> onAction, Qt::Orientation orientation,
+                          QWidget* parent = nullptr);
 
     static constexpr int hitSize = 22;   // each button's area
     static constexpr int buttonSize = 13;  // the circle drawn in it
@@ -25,9 +27,10 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    // The button under `x`, if any.
-    int buttonAt(double x) const;
+    // The button under `at`, if any.
+    int buttonAt(QPointF at) const;
     std::function<void(WindowPreviewControlAction)> onAction_;
+    Qt::Orientation orientation_;
 };
 
 }  // namespace corvane

@@ -1,5 +1,7 @@
 #include "WindowPreviewPanel.h"
 
+#include <malloc.h>
+
 #include <QPainterPath>
 #include <QRegion>
 #include <QResizeEvent>
@@ -94,6 +96,9 @@ void WindowPreviewPanel::hide() {
     if (!window_) return;
     view_ = nullptr;
     window_->hide();
+    // The cards' memory goes back to the system once they are gone, not only to the heap: a panel
+    // opened again and again would otherwise leave Velmora ever larger.
+    QObject::connect(window_.get(), &QObject::destroyed, [] { malloc_trim(0); });
     // The controller may hide the panel from inside one of its own clicks.
     window_.release()->deleteLater();
 }

@@ -33,13 +33,21 @@ WindowPreviewView::WindowPreviewView(const WindowPreviewDisplayActions& actions,
 
     search_ = new WindowPreviewSearchField(this);
     search_->setFixedHeight(24);
-    auto* searchRow = new QVBoxLayout;
+    searchHint_ = new QLabel(qtext(L10n::text("Alt+S to search")), this);
+    searchHint_->setFixedHeight(24);
+    searchHint_->setForegroundRole(QPalette::PlaceholderText);
+    searchHint_->setIndent(8);
+    searchHint_->setStyleSheet(QStringLiteral("QLabel { border: 1px solid rgba(255,255,255,28); border-radius: 6px; }"));
+    // One of the two shows, in the same place.
+    auto* searchRow = new QHBoxLayout;
     searchRow->setContentsMargins(padding, padding, padding, 0);
+    searchRow->addWidget(searchHint_);
     searchRow->addWidget(search_);
-    noMatches_ = new QLabel(qtext(L10n::text("No matching windows")), this);
-    noMatches_->setForegroundRole(QPalette::PlaceholderText);
-    searchRow->addWidget(noMatches_);
     layout->addLayout(searchRow);
+    connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (actions_.onQueryEdited) actions_.onQueryEdited(text.toStdString());
+    });
+
     connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (actions_.onQueryEdited) actions_.onQueryEdited(text.toStdString());
     });
@@ -49,6 +57,13 @@ WindowPreviewView::WindowPreviewView(const WindowPreviewDisplayActions& actions,
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setWidgetResizable(true);
     scroll_->viewport()->setAutoFillBackground(false);
+    // The panel's own colours, and kept clear of the rounded corners by the rows above and below.
+    scroll_->verticalScrollBar()->setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical { background: transparent; width: 10px; margin: 4px 2px 4px 0; }"
+        "QScrollBar::handle:vertical { background: rgba(255,255,255,70); border-radius: 4px; min-height: 32px; }"
+        "QScrollBar::handle:vertical:hover { background: rgba(255,255,255,120); }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
     grid_ = new QWidget;
     gridLayout_ = new QGridLayout(grid_);
     gridLayout_->setContentsMargins(padding, padding, padding, padding);
@@ -56,6 +71,9 @@ WindowPreviewView::WindowPreviewView(const WindowPreviewDisplayActions& actions,
     scroll_->setWidget(grid_);
     grid_->setAutoFillBackground(false);  // setWidget turned it on; the panel's own colour shows
     layout->addWidget(scroll_, 1);
+    noMatches_ = new QLabel(qtext(L10n::text("No matching windows")), grid_);
+    noMatches_->setForegroundRole(QPalette::PlaceholderText);
+    gridLayout_->addWidget(noMatches_, 0, 0);
 
     hint_ = new QLabel(this);
     hint_->setAlignment(Qt::AlignCenter);
@@ -69,7 +87,8 @@ WindowPreviewView::WindowPreviewView(const WindowPreviewDisplayActions& actions,
 
 std::vector<WindowPreviewView::Shown> WindowPreviewView::shown(const WindowPreviewModel& model) {
     std::vector<Shown> out;
-    for (const auto& item : model.items()) out.push_back({item.id, item.title, item.thumbnail.get()});
+    for (const auto& item : model.items())
+        out.push_back({item.id, item.title, item.groupName, item.whereabouts, item.thumbnail.get()});
     return out;
 }
 
@@ -108,13 +127,16 @@ void WindowPreviewView::render(const WindowPreviewModel& model) {
     scroll_->setVerticalScrollBarPolicy(model.showsVerticalScroll ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
 
     search_->setVisible(model.isSearching);
+    searchHint_->setVisible(!model.isSearching);
     noMatches_->setVisible(model.isSearching && model.items().empty());
     if (QString::fromStdString(model.query()) != search_->text()) {
         const QSignalBlocker quiet(search_);
         search_->setText(QString::fromStdString(model.query()));
     }
-    hint_->setText(model.isSearching ? qtext(L10n::text("Type to filter · Enter to switch · Esc to cancel"))
-                                     : qtext(L10n::text("Alt+S to search")));
+    const std::string count = std::to_string(model.items().size());
+    hint_->setText(model.isSearching         ? qtext(L10n::text("Type to filter · Enter to switch · Esc to cancel"))
+                   : model.showsVerticalScroll ? qtext(L10n::text("%@ windows · scroll or use the arrow keys for more", count))
+                                               : qtext(L10n::text("%@ windows", count)));
 }
 
 void WindowPreviewView::paintEvent(QPaintEvent*) {

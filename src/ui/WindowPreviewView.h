@@ -1,7 +1,8 @@
 #pragma once
-// What the switcher panel shows, top to bottom: the search row while searching, the cards in a
-// grid that scrolls when there are more rows than fit, and a hint. It redraws from the model:
-// the cards only when the windows changed, otherwise just the selection.
+// What the switcher panel shows, top to bottom: the search row (the field while searching, else
+// how to start one), the cards in a grid that scrolls when there are more rows than fit, and a
+// hint that says how many more there are. The rows keep their place, so the panel never jumps.
+// It redraws from the model: the cards only when the windows changed, otherwise the selection.
 #include <QWidget>
 #include <functional>
 #include <string>
@@ -36,6 +37,7 @@ private:
 
     const WindowPreviewDisplayActions& actions_;
     WindowPreviewSearchField* search_;
+    QLabel* searchHint_;
     QLabel* noMatches_;
     QScrollArea* scroll_;
     QWidget* grid_;
@@ -44,7 +46,7 @@ private:
     std::vector<WindowPreviewCard*> cards_;
     // What the cards show, to rebuild them only when that changed.
     struct Shown {
-        std::string id, title;
+        std::string id, title, groupName, whereabouts;
         const Image* thumbnail;
         friend bool operator==(const Shown&, const Shown&) = default;
     };

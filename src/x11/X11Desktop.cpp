@@ -120,9 +120,13 @@ const ClientWindow* X11Desktop::client(WindowElement e) {
 
 WindowKind X11Desktop::kindOf(const ClientWindow& c) const {
     const auto& a = x_->atoms();
-    // A Velmora window, also one of another Velmora process (a listing run beside the running one).
-    if (c.velmoraWindow) return WindowKind::other;
     if (c.hasState(a._NET_WM_STATE_MODAL) || c.hasState(a._NET_WM_STATE_SKIP_TASKBAR)) return WindowKind::other;
+    const bool normal = !c.types.empty() && c.types.front() == a._NET_WM_WINDOW_TYPE_NORMAL;
+    // A Velmora window, also one of another Velmora process (a listing run beside the running one);
+    // our own settings window is one a person switches to.
+    if (c.velmoraWindow) return normal && !c.transient && c.pid() == getpid() ? WindowKind::switcherOnly : WindowKind::other;
+    // A dialog with no window to belong to stands on its own, as a zenity window does.
+    if (!c.types.empty() && c.types.front() == a._NET_WM_WINDOW_TYPE_DIALOG && !c.transient) return WindowKind::switcherOnly;
     const xcb_atom_t known[] = {a._NET_WM_WINDOW_TYPE_DIALOG,       a._NET_WM_WINDOW_TYPE_UTILITY, a._NET_WM_WINDOW_TYPE_TOOLBAR,
                                 a._NET_WM_WINDOW_TYPE_MENU,         a._NET_WM_WINDOW_TYPE_SPLASH,  a._NET_WM_WINDOW_TYPE_DOCK,
                                 a._NET_WM_WINDOW_TYPE_DESKTOP,      a._NET_WM_WINDOW_TYPE_NOTIFICATION};
@@ -350,6 +354,13 @@ WriteResult X11Desktop::pressZoom(WindowElement e) {
     constexpr std::uint32_t toggle = 2;
     x_->sendToWindowManager(c->id, a._NET_WM_STATE,
                             {toggle, a._NET_WM_STATE_MAXIMIZED_VERT, a._NET_WM_STATE_MAXIMIZED_HORZ, sourcePager, 0});
+    return sent();
+}
+
+WriteResult X11Desktop::switchToDesktop(int desktop) {
+    if (auto refused = refuseWrite(nullptr); refused && *refused == WriteResult::controlDenied) return *refused;
+    if (desktop < 0 || !connected()) return WriteResult::failed;
+    x_->sendToWindowManager(x_->root(), x_->atoms()._NET_CURRENT_DESKTOP, {std::uint32_t(desktop), 0, 0, 0, 0});
     return sent();
 }
 

@@ -67,6 +67,7 @@ public:
     WriteResult pressZoom(WindowElement) override;
     std::optional<int> desktop(WindowElement) override;
     WriteResult moveToDesktop(WindowElement, int desktop) override;
+    WriteResult switchToDesktop(int desktop) override;
     std::optional<int> currentDesktop() override;
 
     // WindowList

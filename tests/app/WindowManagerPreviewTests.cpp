@@ -1,5 +1,8 @@
 // The Alt+Tab switcher on the simulated desktop: the cycle of Alt, Tab and the other keys, the
 // keyboard held while it is open, choosing, searching, the card controls and window images.
+#include <functional>
+#include <map>
+
 #include "SwitcherFixture.h"
 
 using namespace corvane;
@@ -88,10 +91,10 @@ TEST_F(Switcher, TypingWithoutSearchGoesNowhereAndArrowsMoveInTheGrid) {
 
 TEST_F(Switcher, SearchFiltersTheCardsAndReleasingAltNoLongerSwitches) {
     altTab();
-    const double closedHeight = preview.frame->height();
+    const Rect closedFrame = *preview.frame;
     press(KeyCode::s, "s");
     EXPECT_TRUE(manager->windowPreview().model().isSearching);
-    EXPECT_EQ(preview.frame->height(), closedHeight + 90) << "room for the search field";
+    EXPECT_EQ(*preview.frame, closedFrame) << "the search row was there from the start: nothing jumps";
     EXPECT_TRUE(preview.typed.empty()) << "Alt+S starts the search and types nothing";
     hold(0);
     EXPECT_TRUE(isOpen()) << "releasing Alt while searching does not switch";
@@ -112,6 +115,46 @@ TEST_F(Switcher, SearchFiltersTheCardsAndReleasingAltNoLongerSwitches) {
     EXPECT_FALSE(desktop.keyboardHeld());
     EXPECT_EQ(desktop.activeWindow(), notes);
     EXPECT_TRUE(keysThatReachedWindows().empty());
+}
+
+TEST_F(Switcher, ASearchEndedWithAltAlreadyUpLeavesTheNextAltTabWorking) {
+    // Each way a search ends after Alt was let go; the next Alt+Tab must open at once.
+    const std::vector<std::pair<std::string, std::function<void()>>> endings{
+        {"Return", [&] { press(KeyCode::returnKey); }},
+        {"Escape", [&] { press(KeyCode::escape); }},
+        {"a card clicked", [&] { preview.clickCard(0); }},
+        {"a click outside", [&] { desktop.userClick({preview.frame->minX() - 5, preview.frame->midY()}); clock.runPending(); }},
+    };
+    for (const auto& [name, end] : endings) {
+        altTab();
+        press(KeyCode::s, "s");
+        hold(0);
+        press(31, "o");
+        end();
+        ASSERT_FALSE(isOpen()) << name;
+        altTab();
+        EXPECT_TRUE(isOpen()) << "after " << name;
+        press(KeyCode::escape);
+        hold(0);
+    }
+    EXPECT_TRUE(keysThatReachedWindows().empty());
+}
+
+TEST_F(Switcher, TheHintOnTheStatusLineGoesWithThePanel) {
+    manager->setWindowPreviewStyle(WindowPreviewStyle::icons);
+    const std::string before = manager->status();
+    altTab();
+    EXPECT_EQ(manager->status(), "Release Alt to switch · Press Tab to cycle · Esc to cancel");
+    press(KeyCode::escape);
+    EXPECT_EQ(manager->status(), before) << "what the line said before comes back";
+    hold(0);
+    altTab();
+    hold(0);
+    EXPECT_EQ(manager->status(), "Showing todo");
+    altTab();
+    preview.useControl(id(todo), WindowPreviewControlAction::minimizeWindow);
+    hold(0);
+    EXPECT_EQ(manager->status(), "Minimized todo") << "news from the switcher stays";
 }
 
 TEST_F(Switcher, AClickOutsideThePanelCancelsAndOneOnACardChoosesIt) {
@@ -144,13 +187,30 @@ TEST_F(Switcher, ACardControlKeepsTheSwitcherOpenRefreshingAndAltThenOnlyCloses)
     EXPECT_EQ(desktop.isMinimized(notes), true);
     EXPECT_TRUE(isOpen());
     desktop.userClose(todo);
+    const double widthForThree = preview.frame->width();
     clock.advance(Seconds(0.6));
     EXPECT_EQ(preview.titles(), (std::vector<std::string>{"photo", "notes"})) << "the refresh drops the closed window";
+    EXPECT_EQ(preview.frame->width(), widthForThree - 236 - 12) << "the panel fits the cards left";
     EXPECT_EQ(preview.selectedTitle(), "notes") << "the selection stays at its place when its window is gone";
     hold(0);
     EXPECT_FALSE(isOpen());
     EXPECT_EQ(desktop.activeWindow(), photo) << "releasing Alt after a control closes without switching";
     EXPECT_EQ(desktop.isMinimized(notes), true);
+}
+
+TEST_F(Switcher, AltKeysWorkTheControlsOfTheSelectedCard) {
+    altTab();
+    ASSERT_EQ(preview.selectedTitle(), "todo");
+    press(46, "m");  // Alt+M
+    EXPECT_EQ(desktop.isMinimized(todo), true);
+    press(13, "w");  // Alt+W
+    clock.runPending();
+    EXPECT_FALSE(desktop.exists(todo));
+    EXPECT_TRUE(isOpen());
+    hold(0);
+    EXPECT_FALSE(isOpen());
+    EXPECT_EQ(desktop.activeWindow(), photo) << "after a control, letting go of Alt only closes";
+    EXPECT_TRUE(keysThatReachedWindows().empty());
 }
 
 TEST_F(Switcher, ControlsReportRefusals) {
@@ -175,8 +235,8 @@ TEST_F(Switcher, WindowImagesAreKeptForWindowsThatShowNothingNow) {
     ASSERT_TRUE(preview.shown);
     for (const auto& item : preview.shown->items()) EXPECT_TRUE(item.thumbnail) << item.title;
     const auto notesImage = preview.shown->items()[2].thumbnail;
-    EXPECT_LE(notesImage->width, 330);
-    EXPECT_LE(notesImage->height, 218);
+    EXPECT_LE(notesImage->width, 220) << "kept at the size the card draws it";
+    EXPECT_LE(notesImage->height, 145);
     press(KeyCode::escape);
     hold(0);
 
@@ -236,7 +296,7 @@ TEST_F(Switcher, ThePanelIsCentredOnTheScreenUnderThePointer) {
     EXPECT_NEAR(preview.frame->midX(), visible.midX(), 0.5);
     EXPECT_NEAR(preview.frame->midY(), visible.midY(), 0.5);
     EXPECT_EQ(preview.frame->width(), 3 * 236 + 32 + 2 * 12);
-    EXPECT_EQ(preview.frame->height(), 235 + 32 + 28);
+    EXPECT_EQ(preview.frame->height(), 40 + 235 + 32 + 28) << "search row, cards, hint";
 }
 
 TEST_F(Switcher, UnderAScaleFactorThePanelIsMeasuredInPoints) {
@@ -244,7 +304,7 @@ TEST_F(Switcher, UnderAScaleFactorThePanelIsMeasuredInPoints) {
     altTab();
     ASSERT_TRUE(preview.frame);
     EXPECT_EQ(preview.frame->width(), 2 * (3 * 236 + 32 + 2 * 12));
-    EXPECT_LE(preview.shown->items()[0].thumbnail->width, 660);
+    EXPECT_LE(preview.shown->items()[0].thumbnail->width, 440);
 }
 
 TEST_F(Switcher, NothingToShowSaysSoAndWaitsForAltToBeLetGo) {
@@ -289,6 +349,94 @@ TEST_F(Switcher, AKeyboardHeldElsewhereStillLetsAltEndTheCycle) {
     hold(0);
     EXPECT_FALSE(isOpen());
     EXPECT_EQ(desktop.activeWindow(), todo);
+}
+
+// Quick Alt+Tabs (tap Tab, let go of Alt) go back and forth between the two windows used last.
+enum class InFront { plainWindow, group, settingsWindow };
+struct QuickSwitchRow {
+    InFront inFront;
+    std::vector<std::string> afterEachSwitch;  // the window in front after each quick Alt+Tab
+};
+
+class QuickSwitch : public Switcher, public ::testing::WithParamInterface<QuickSwitchRow> {};
+
+TEST_P(QuickSwitch, GoesToTheWindowUsedBeforeNeverToAHiddenTab) {
+    switch (GetParam().inFront) {
+    case InFront::plainWindow: break;
+    case InFront::group: {
+        auto g = makeGroup({notes, todo});
+        manager->activate(g->id, id(notes), true);
+        clock.runPending();
+        desktop.userActivate(photo);
+        clock.runPending();
+        desktop.userActivate(notes);
+        clock.runPending();
+        break;
+    }
+    case InFront::settingsWindow: {
+        const auto own = desktop.addApplication({.pid = SimulatedDesktop::ownPid, .name = "Velmora", .isRegular = false});
+        desktop.openWindow({.pid = own, .frame = {300, 300, 700, 500}, .title = "Velmora", .kind = WindowKind::switcherOnly});
+        clock.runPending();
+        break;
+    }
+    }
+    for (const auto& expected : GetParam().afterEachSwitch) {
+        altTab();
+        hold(0);
+        EXPECT_EQ(desktop.title(*desktop.activeWindow()), expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Switcher, QuickSwitch,
+                         ::testing::Values(QuickSwitchRow{InFront::plainWindow, {"todo", "photo", "todo"}},
+                                           QuickSwitchRow{InFront::group, {"photo", "notes", "photo"}},
+                                           QuickSwitchRow{InFront::settingsWindow, {"photo", "Velmora", "photo"}}));
+
+TEST_F(Switcher, AGroupedWindowsCardNamesItsGroupAndTabReachesItsHiddenTabsLast) {
+    auto g = makeGroup({notes, todo});
+    manager->renameGroup(g->id, "Writing");
+    manager->activate(g->id, id(notes), true);
+    clock.runPending();
+    altTab();
+    ASSERT_TRUE(preview.shown);
+    std::vector<std::pair<std::string, std::string>> cards;
+    for (const auto& item : preview.shown->items()) cards.emplace_back(item.title, item.groupName);
+    EXPECT_EQ(cards, (std::vector<std::pair<std::string, std::string>>{{"notes", "Writing"}, {"photo", ""}, {"todo", "Writing"}}));
+    press(KeyCode::tab);
+    EXPECT_EQ(preview.selectedTitle(), "todo") << "Tab reaches the hidden tab after the others";
+    hold(0);
+    EXPECT_EQ(desktop.activeWindow(), todo);
+    EXPECT_EQ(g->selectedID, id(todo)) << "the group shows the tab chosen";
+}
+
+TEST_F(Switcher, AWindowOnAnotherDesktopIsShownThereAndTheCardsSayWhereWindowsAre) {
+    desktop.moveToDesktop(notes, 1);
+    desktop.userMinimize(todo, true);
+    clock.runPending();
+    altTab();
+    ASSERT_TRUE(preview.shown);
+    std::map<std::string, std::string> whereabouts;
+    for (const auto& item : preview.shown->items()) whereabouts[item.title] = item.whereabouts;
+    EXPECT_EQ(whereabouts, (std::map<std::string, std::string>{{"photo", ""}, {"notes", "On desktop 2"}, {"todo", "Minimized"}}));
+    while (preview.selectedTitle() != "notes") press(KeyCode::tab);
+    hold(0);
+    EXPECT_EQ(desktop.currentDesktop(), 1) << "the person is taken to the window's desktop";
+    EXPECT_EQ(desktop.activeWindow(), notes);
+}
+
+TEST_F(Switcher, ADialogStandingOnItsOwnIsListedButNeverGrouped) {
+    const auto question = desktop.openWindow({.pid = app("Question", "zenity"), .frame = {400, 300, 420, 200}, .title = "Really?",
+                                              .kind = WindowKind::switcherOnly});
+    clock.runPending();
+    manager->refresh();
+    EXPECT_FALSE(listed(question)) << "not offered for grouping";
+    altTab();
+    EXPECT_EQ(preview.titles().front(), "Really?");
+    press(KeyCode::tab);
+    press(KeyCode::tab);
+    press(KeyCode::tab);
+    hold(0);
+    EXPECT_EQ(desktop.activeWindow(), question);
 }
 
 }  // namespace

@@ -137,6 +137,36 @@ TEST_F(Shortcuts, AShortcutAnotherProgramHoldsIsNamedAndTheOthersStillWork) {
     EXPECT_TRUE(manager->windowPreview().isVisible());
 }
 
+TEST_F(Shortcuts, ACombinationAnotherProgramHeldStaysSaidAndIsAskedForAgainUntilItIsFree) {
+    desktop.setKeysHeldElsewhere({{KeyCode::tab, alt}, {KeyCode::tab, alt | shift}});
+    startWithSwitcher();
+    const std::vector<std::string> taken{"Alt+Tab is used by another program, so the window switcher cannot open."};
+    EXPECT_EQ(manager->unavailableShortcuts(), taken);
+    manager->refresh();
+    EXPECT_EQ(manager->unavailableShortcuts(), taken) << "a later status does not hide it";
+
+    desktop.setKeysHeldElsewhere({});
+    clock.advance(Seconds(59));
+    EXPECT_EQ(manager->unavailableShortcuts(), taken);
+    clock.advance(Seconds(1));
+    clock.runPending();
+    EXPECT_TRUE(manager->unavailableShortcuts().empty()) << "asked again after a minute";
+    altTab();
+    EXPECT_TRUE(manager->windowPreview().isVisible());
+    press(KeyCode::escape);
+    hold(0);
+
+    desktop.setKeysHeldElsewhere({{KeyCode::g, ctrl | alt}});
+    desktop.changeKeyboardLayout();
+    clock.runPending();
+    ASSERT_EQ(manager->unavailableShortcuts().size(), 1u);
+    desktop.setKeysHeldElsewhere({});
+    manager->refresh();
+    clock.runPending();
+    EXPECT_TRUE(manager->unavailableShortcuts().empty()) << "Refresh asks again at once";
+    EXPECT_EQ(manager->status(), "Found 4 windows");
+}
+
 TEST_F(Shortcuts, ALayoutChangeSaysNothingNewWhenNothingChanged) {
     desktop.setKeysHeldElsewhere({{KeyCode::tab, alt}, {KeyCode::tab, alt | shift}});
     startWithSwitcher();

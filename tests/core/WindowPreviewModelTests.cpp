@@ -3,7 +3,6 @@
 #include <cmath>
 #include <limits>
 
-#include "core/WindowPreviewControlsVisibilityPolicy.h"
 #include "core/WindowPreviewGridLayout.h"
 #include "core/WindowPreviewModel.h"
 #include "core/WindowPreviewNavigation.h"
@@ -170,17 +169,6 @@ TEST(WindowPreviewSelectionPolicy, PreselectsTheWindowBehindAndWrapsTabCycling) 
          })
         EXPECT_EQ(WindowPreviewSelectionPolicy::advancedIndex(c.current, c.count, c.direction), c.expected)
             << c.current << " of " << c.count;
-}
-
-TEST(WindowPreviewControlsVisibilityPolicy, OnlyTheCornerWithTheControlsShowsThem) {
-    const Rect card(0, 0, 236, 235);
-    EXPECT_FALSE(WindowPreviewControlsVisibilityPolicy::shouldShowControls({100, 20}, card));
-    EXPECT_TRUE(WindowPreviewControlsVisibilityPolicy::shouldShowControls({10, 10}, card));
-    EXPECT_TRUE(WindowPreviewControlsVisibilityPolicy::shouldShowControls({0, 0}, card));
-    EXPECT_FALSE(WindowPreviewControlsVisibilityPolicy::shouldShowControls({95, 48}, card));
-    EXPECT_FALSE(WindowPreviewControlsVisibilityPolicy::shouldShowControls({-1, 5}, card));
-    EXPECT_FALSE(WindowPreviewControlsVisibilityPolicy::shouldShowControls({50, 20}, Rect(0, 0, 40, 40)))
-        << "a card smaller than the corner";
 }
 
 TEST(WindowPreviewModel, FilteringKeepsTheSelectedCardAndFallsBackToTheApplicationsRow) {

@@ -8,6 +8,7 @@
 #include <xcb/xtest.h>
 
 #include <QApplication>
+#include <QMenu>
 #include <QWidget>
 #include <QTimer>
 #include <map>
@@ -17,6 +18,9 @@
 #include "ui/TabStripPanels.h"
 #include "ui/WindowPreviewPanel.h"
 #include "QtOnX11.h"
+#include "XTestPointer.h"
+#include "ui/WindowPreviewCard.h"
+#include "ui/WindowPreviewView.h"
 
 namespace corvane {
 namespace {
@@ -27,7 +31,7 @@ using testing::waitFor;
 
 
 constexpr xcb_keysym_t altKey = 0xffe9, controlKey = 0xffe3, tabKey = 0xff09, returnKey = 0xff0d, escapeKey = 0xff1b,
-                       rightKey = 0xff53, xKey = 'x', gKey = 'g';
+                       rightKey = 0xff53, xKey = 'x', gKey = 'g', sKey = 's', oKey = 'o';
 
 // A person at the keyboard: XTEST input on a connection of its own.
 class Keyboard {
@@ -112,6 +116,16 @@ protected:
         ADD_FAILURE() << "the marker never reached " << window;
         return got;
     }
+
+    // The centre of card `index` on the root window.
+    std::optional<Point> cardCentre(std::size_t index) const {
+        if (!panel->view() || panel->view()->cards().size() <= index) return std::nullopt;
+        auto* card = panel->view()->cards()[index];
+        const QPoint at = card->mapToGlobal(card->rect().center());
+        return Point{double(at.x()), double(at.y())};
+    }
+    QMenu* openMenu() const { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
+    bool searching() const { return panelShown() && manager->windowPreview().model().isSearching; }
 
     MemorySettingsStore settings;
     std::unique_ptr<TabStripPanels> strips;
@@ -207,6 +221,145 @@ TEST_F(SwitcherOnX11, ACombinationAnotherClientHoldsIsReportedAndTheOthersKeepWo
     EXPECT_TRUE(waitFor([&] { return active(one); })) << "Alt+Tab still switches";
     xcb_ungrab_key(keyboard.connection(), keyboard.code(gKey), root, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1);
     xcb_flush(keyboard.connection());
+}
+
+TEST_F(SwitcherOnX11, ACardsMenuNeverOutlivesThePanelHoweverTheSwitcherEnds) {
+    const auto first = client->open("first", "title=First x=60 y=80 w=400 h=300");
+    const auto second = client->open("second", "title=Second x=160 y=140 w=400 h=300");
+    const auto third = client->open("third", "title=Third x=260 y=200 w=400 h=300");
+    ASSERT_TRUE(bringForward(third));
+    start({first, second, third});
+    testing::XTestPointer pointer;
+    auto openCardMenu = [&](std::size_t card) {
+        keyboard.down(altKey);
+        keyboard.type(tabKey);
+        EXPECT_TRUE(waitFor([&] { return panelShown() && cardCentre(card); }));
+        if (auto at = cardCentre(card)) pointer.click(*at, 3);
+        return waitFor([&] { return openMenu() != nullptr; });
+    };
+    auto closesCleanly = [&] { return waitFor([&] { return !panelShown() && !openMenu(); }); };
+
+    ASSERT_TRUE(openCardMenu(1)) << "Alt let go";
+    keyboard.up(altKey);
+    EXPECT_TRUE(closesCleanly());
+
+    ASSERT_TRUE(openCardMenu(1)) << "Escape";
+    keyboard.type(escapeKey);
+    EXPECT_TRUE(closesCleanly());
+    keyboard.up(altKey);
+
+    ASSERT_TRUE(openCardMenu(1)) << "a click outside";
+    const auto panelFrame = *manager->windowPreview().panelFrame();
+    pointer.click({panelFrame.minX() - 10, panelFrame.maxY() + 10});
+    EXPECT_TRUE(closesCleanly());
+    keyboard.up(altKey);
+    EXPECT_TRUE(active(third)) << "nothing was chosen so far";
+
+    ASSERT_TRUE(openCardMenu(2)) << "the card's window closed from its menu";
+    QMenu* menu = openMenu();
+    const QRect item = menu->actionGeometry(menu->actions().front());
+    const QPoint at = menu->mapToGlobal(item.center());
+    pointer.click({double(at.x()), double(at.y())});
+    ASSERT_TRUE(waitFor([&] { return !listed(first) && !openMenu() && cardCentre(1) && !cardCentre(2); }))
+        << manager->status();
+    pointer.click(*cardCentre(1), 3);
+    ASSERT_TRUE(waitFor([&] { return openMenu() != nullptr; })) << "a card built after the refresh opens its menu as well";
+    keyboard.up(altKey);
+    EXPECT_TRUE(closesCleanly());
+    EXPECT_TRUE(active(third)) << "a switcher whose controls were used closes without switching";
+}
+
+TEST_F(SwitcherOnX11, AltTabOpensAtOnceAfterASearchEndedWithAltAlreadyUp) {
+    const auto back = client->open("back", "title=Back x=60 y=80 w=400 h=300");
+    const auto front = client->open("front", "title=Front x=200 y=180 w=400 h=300");
+    ASSERT_TRUE(bringForward(front));
+    start({back, front});
+
+    for (auto end : {returnKey, escapeKey}) {
+        keyboard.down(altKey);
+        keyboard.type(tabKey);
+        ASSERT_TRUE(waitFor([&] { return panelShown(); }));
+        keyboard.type(sKey);
+        ASSERT_TRUE(waitFor([&] { return searching(); }));
+        keyboard.up(altKey);
+        keyboard.type(oKey);
+        keyboard.type(end);
+        ASSERT_TRUE(waitFor([&] { return !panelShown(); }));
+
+        keyboard.down(altKey);
+        keyboard.type(tabKey);
+        EXPECT_TRUE(waitFor([&] { return panelShown(); })) << "the first Alt+Tab after the search";
+        keyboard.type(escapeKey);
+        ASSERT_TRUE(waitFor([&] { return !panelShown(); }));
+        keyboard.up(altKey);
+    }
+    const auto inFront = active(back) ? "back" : "front";
+    EXPECT_EQ(keysBeforeMarker(inFront, {tabKey, sKey}), std::vector<std::string>{}) << "no key fell through to the window";
+}
+
+TEST_F(SwitcherOnX11, ChoosingAWindowOnAnotherDesktopTakesThePersonThere) {
+    const auto here = client->open("here", "title=Here x=60 y=80 w=400 h=300");
+    const auto there = client->open("there", "title=There x=200 y=180 w=400 h=300");
+    ASSERT_TRUE(bringForward(here));
+    const auto home = x->currentDesktop().value_or(0);
+    const int other = home == 0 ? 1 : 0;
+    x->moveToDesktop(WindowElement{there}, other);
+    ASSERT_TRUE(waitFor([&] { return x->desktop(WindowElement{there}) == other; }));
+    start({here, there});
+
+    keyboard.down(altKey);
+    keyboard.type(tabKey);
+    ASSERT_TRUE(waitFor([&] { return panelShown(); }));
+    ASSERT_EQ(selectedTitle(), "There");
+    EXPECT_EQ(manager->windowPreview().model().items()[1].whereabouts, "On desktop " + std::to_string(other + 1));
+    keyboard.up(altKey);
+    EXPECT_TRUE(waitFor([&] { return x->currentDesktop() == other && active(there); })) << manager->status();
+    x->switchToDesktop(home);
+    EXPECT_TRUE(waitFor([&] { return x->currentDesktop() == home; }));
+}
+
+TEST_F(SwitcherOnX11, ADialogStandingOnItsOwnIsListedAndCanBeChosen) {
+    const auto plain = client->open("plain", "title=Plain x=60 y=80 w=400 h=300");
+    const auto dialog = client->open("dialog", "title=Really? type=dialog x=200 y=180 w=320 h=160");
+    const auto owned = client->open("owned", "title=Owned type=dialog transient=plain x=220 y=200 w=320 h=160");
+    ASSERT_TRUE(bringForward(plain));
+    start({plain, dialog, owned});
+
+    keyboard.down(altKey);
+    keyboard.type(tabKey);
+    ASSERT_TRUE(waitFor([&] { return panelShown(); }));
+    std::vector<std::string> titles;
+    for (const auto& item : manager->windowPreview().model().items()) titles.push_back(item.title);
+    EXPECT_EQ(titles, (std::vector<std::string>{"Plain", "Really?"})) << "a dialog of a window goes with it";
+    keyboard.up(altKey);
+    EXPECT_TRUE(waitFor([&] { return active(dialog); }));
+    EXPECT_FALSE(listed(dialog)) << "never offered for grouping";
+}
+
+TEST_F(SwitcherOnX11, AltTabTakenByAnotherProgramIsSaidUntilItIsFreeAndThenWorks) {
+    // Another program holds Alt+Tab, then exits.
+    xcb_connection_t* other = xcb_connect(nullptr, nullptr);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(other)).data->root;
+    ASSERT_EQ(xcb_request_check(other, xcb_grab_key_checked(other, 1, root, XCB_MOD_MASK_1, keyboard.code(tabKey),
+                                                            XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)),
+              nullptr);
+    const auto one = client->open("one", "title=One x=60 y=80 w=400 h=300");
+    const auto two = client->open("two", "title=Two x=200 y=180 w=400 h=300");
+    ASSERT_TRUE(bringForward(two));
+    start({one, two});
+    const std::vector<std::string> taken{"Alt+Tab is used by another program, so the window switcher cannot open."};
+    ASSERT_TRUE(waitFor([&] { return manager->unavailableShortcuts() == taken; }));
+    manager->refresh();
+    EXPECT_EQ(manager->unavailableShortcuts(), taken) << "still said after a later status";
+
+    xcb_disconnect(other);
+    manager->refresh();
+    ASSERT_TRUE(waitFor([&] { return manager->unavailableShortcuts().empty(); })) << "Refresh grabs again";
+    keyboard.down(altKey);
+    keyboard.type(tabKey);
+    EXPECT_TRUE(waitFor([&] { return panelShown(); }));
+    keyboard.up(altKey);
+    EXPECT_TRUE(waitFor([&] { return active(one); }));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "core/L10n.h"
 #include "core/WindowPreviewGridLayout.h"
 #include "ui/WindowPreviewCard.h"
+#include "ui/WindowPreviewControls.h"
 #include "ui/WindowPreviewPanel.h"
 #include "ui/WindowPreviewSearchField.h"
 #include "ui/WindowPreviewView.h"
@@ -134,19 +135,20 @@ TEST_F(PreviewPanel, AThumbnailCardShowsTheWindowImageElseTheIcon) {
     EXPECT_EQ(countRed(cards()[1]), 0);
 }
 
-TEST_F(PreviewPanel, ControlsShowInTheCornerAndClicksReportTheCard) {
+TEST_F(PreviewPanel, ControlsShowOverTheCardWithoutCoveringItsTitleAndClicksReportTheCard) {
     Rect frame;
     panel.show(model(3, WindowPreviewStyle::thumbnails, {}, {1000, 700}, frame), frame);
     QApplication::processEvents();
     auto* card = cards()[2];
-    moveTo(card, QPoint(150, 120));
     EXPECT_FALSE(card->showsControls());
-    moveTo(card, QPoint(10, 10));
-    EXPECT_TRUE(card->showsControls());
-    clickAt(card, QPoint(16, 15));  // the first button: close
+    moveTo(card, QPoint(150, 120));
+    EXPECT_TRUE(card->showsControls()) << "anywhere on the card, not only in a corner";
+    const QRect buttons = card->findChild<WindowPreviewControls*>()->geometry();
+    EXPECT_GE(buttons.top(), 32) << "below the title";
+    clickAt(card, buttons.topLeft() + QPoint(11, 11));  // the first button: close
     ASSERT_EQ(controls.size(), 1u);
     EXPECT_EQ(controls[0], std::pair(std::string("w2"), WindowPreviewControlAction::closeWindow));
-    clickAt(card, QPoint(16 + 22, 15));
+    clickAt(card, buttons.topLeft() + QPoint(11 + 22, 11));
     EXPECT_EQ(controls.back().second, WindowPreviewControlAction::minimizeWindow);
     EXPECT_TRUE(clicked.empty()) << "a control is not a click on the card";
     clickAt(card, QPoint(150, 120));

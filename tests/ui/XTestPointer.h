@@ -25,18 +25,19 @@ public:
                             std::int16_t(root.y), 0);
         xcb_flush(c_);
     }
-    void press(Point root) {
+    // Button 1 is the primary, 3 the secondary.
+    void press(Point root, std::uint8_t button = 1) {
         motion(root);
-        xcb_test_fake_input(c_, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(c_, XCB_BUTTON_PRESS, button, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
         xcb_flush(c_);
     }
-    void release() {
-        xcb_test_fake_input(c_, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    void release(std::uint8_t button = 1) {
+        xcb_test_fake_input(c_, XCB_BUTTON_RELEASE, button, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
         xcb_flush(c_);
     }
-    void click(Point root) {
-        press(root);
-        release();
+    void click(Point root, std::uint8_t button = 1) {
+        press(root, button);
+        release(button);
     }
     // Where the X server has a window's top-left corner, in root pixels.
     std::optional<Point> origin(std::uint32_t window) {
