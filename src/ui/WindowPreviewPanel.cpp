@@ -3,6 +3,7 @@
 #include <malloc.h>
 
 #include <QPainterPath>
+#include <QPointer>
 #include <QRegion>
 #include <QResizeEvent>
 #include <QTimer>
@@ -49,7 +50,7 @@ private:
 
 }  // namespace
 
-WindowPreviewPanel::WindowPreviewPanel() = default;
+WindowPreviewPanel::WindowPreviewPanel() : lifetime_(std::make_unique<QObject>()) {}
 
 WindowPreviewPanel::~WindowPreviewPanel() = default;
 
@@ -66,8 +67,8 @@ QWidget* WindowPreviewPanel::window() const { return window_.get(); }
 
 void WindowPreviewPanel::show(const WindowPreviewModel& model, const Rect& frame) {
     hide();
-    window_ = std::make_unique<RoundedWindow>([this] {
-        if (actions_.onShown) actions_.onShown();
+    window_ = std::make_unique<RoundedWindow>([this, alive = QPointer<QObject>(lifetime_.get())] {
+        if (alive && actions_.onShown) actions_.onShown();
     });
     auto* layout = new QVBoxLayout(window_.get());
     layout->setContentsMargins(0, 0, 0, 0);

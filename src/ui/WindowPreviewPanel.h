@@ -6,6 +6,7 @@
 
 #include "app/WindowPreviewDisplay.h"
 
+class QObject;
 class QWidget;
 
 namespace corvane {
@@ -31,6 +32,8 @@ public:
 
 private:
     WindowPreviewDisplayActions actions_;
+    // Lives as long as this panel: a closed window's late "shown" call checks it first.
+    std::unique_ptr<QObject> lifetime_;
     std::unique_ptr<QWidget> window_;
     WindowPreviewView* view_ = nullptr;
 };

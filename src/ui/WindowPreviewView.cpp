@@ -48,10 +48,6 @@ WindowPreviewView::WindowPreviewView(const WindowPreviewDisplayActions& actions,
         if (actions_.onQueryEdited) actions_.onQueryEdited(text.toStdString());
     });
 
-    connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (actions_.onQueryEdited) actions_.onQueryEdited(text.toStdString());
-    });
-
     scroll_ = new QScrollArea(this);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

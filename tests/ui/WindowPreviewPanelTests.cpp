@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QPointer>
 #include <QLabel>
 #include <QScrollArea>
 #include <QTest>
@@ -58,7 +61,8 @@ protected:
         const auto layout = WindowPreviewGridLayout::calculate(count, area.width, area.height, style, sizing);
         m.columnCount = layout.columnCount;
         m.showsVerticalScroll = layout.visibleRowCount < layout.rowCount;
-        frame = Rect(40, 30, layout.panelWidth, layout.panelHeight + 28);
+        // The search row above the cards, the hint below them, room for a scroll bar beside them.
+        frame = Rect(40, 30, layout.panelWidth + (m.showsVerticalScroll ? 10 : 0), 40 + layout.panelHeight + 28);
         return m;
     }
     std::vector<WindowPreviewCard*> cards() const { return panel.view()->cards(); }
@@ -153,6 +157,21 @@ TEST_F(PreviewPanel, ControlsShowOverTheCardWithoutCoveringItsTitleAndClicksRepo
     EXPECT_TRUE(clicked.empty()) << "a control is not a click on the card";
     clickAt(card, QPoint(150, 120));
     EXPECT_EQ(clicked, (std::vector<int>{2}));
+}
+
+TEST_F(PreviewPanel, ACardsMenuOpensWithoutALoopOfItsOwnAndGoesWithThePanel) {
+    Rect frame;
+    panel.show(model(3, WindowPreviewStyle::icons, {}, {1000, 700}, frame), frame);
+    QApplication::processEvents();
+    auto* card = cards()[1];
+    QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(10, 10), card->mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(card, &request);  // returns at once: nothing runs on the card's stack
+    QPointer<QMenu> menu = card->findChild<QMenu*>();
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(menu->isVisible());
+    panel.hide();  // Alt let go, Escape, a click outside
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(menu.isNull()) << "the menu went with its card";
 }
 
 TEST_F(PreviewPanel, TheSearchFieldTakesTheKeysItIsGiven) {
