@@ -44,6 +44,7 @@ void WindowManager::startUp() {
                                                           [this] { return platform_.scheduler.wallClock(); });
     savedGroups_ = GroupPersistence::load(groupsFile(platform_.folders), legacyGroupsFile(platform_.folders));
     indexSavedGroups();
+    fitSavedFramesToScreens();
     loadWindowOrderSettings();
     groupWindowCloseSettings_ =
         GroupWindowCloseSettings::fromStored(platform_.settings.boolValue(std::string(GroupWindowCloseSettings::key)));

@@ -84,6 +84,8 @@ public:
     void focusAndRaise(const WindowRef& window);
     std::optional<Screen> screen(Point containingAXPoint);
     static Rect axVisibleFrame(const Screen& screen) { return screen.visibleFrame; }
+    // The band above a group frame that its tab strip takes.
+    static constexpr double stripReservedHeight = 43;
 
     // The one primitive that puts a window at a frame.
     bool move(const WindowRef& window, const Rect& frame);
@@ -228,6 +230,8 @@ private:
     SavedTabGroup* savedGroup(const Uuid& id);
     const SavedTabGroup* savedGroup(const Uuid& id) const;
     void indexSavedGroups();
+    // Saved frames as read are wishes; windows only ever go to a usable frame on a screen.
+    void fitSavedFramesToScreens();
     // Saved records change in memory; the file follows shortly after, once for a burst of changes.
     void scheduleGroupsSave();
     void saveGroupsFile();

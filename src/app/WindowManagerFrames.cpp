@@ -15,7 +15,6 @@ namespace corvane {
 
 namespace {
 constexpr double frameTolerance = 1;
-constexpr double stripReservedHeight = 43;
 constexpr double minimumResizeWidth = 320;
 constexpr double minimumResizeHeight = 180;
 constexpr Seconds joinCheckDelay{3.0};

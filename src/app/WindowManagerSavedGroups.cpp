@@ -3,7 +3,9 @@
 
 #include "WindowManager.h"
 #include "core/GroupNamePolicy.h"
+#include "core/GroupZoomPolicy.h"
 #include "core/L10n.h"
+#include "core/SavedGroupFramePolicy.h"
 #include "persistence/ApplicationFolders.h"
 #include "persistence/GroupPersistence.h"
 #include "persistence/LifecycleDiagnosticLogger.h"
@@ -35,6 +37,19 @@ const SavedTabGroup* WindowManager::savedGroup(const Uuid& id) const {
 void WindowManager::indexSavedGroups() {
     savedPositions_.clear();
     for (std::size_t i = 0; i < savedGroups_.size(); ++i) savedPositions_[savedGroups_[i].id] = i;
+}
+
+void WindowManager::fitSavedFramesToScreens() {
+    std::vector<Rect> areas;
+    for (const auto& s : platform_.screens.screens())
+        areas.push_back(GroupZoomPolicy::maximizedContentFrame(axVisibleFrame(s), stripReservedHeight));
+    for (auto& saved : savedGroups_) {
+        const Rect usable = SavedGroupFramePolicy::usable(saved.frame(), areas);
+        saved.x = usable.minX();
+        saved.y = usable.minY();
+        saved.width = usable.width();
+        saved.height = usable.height();
+    }
 }
 
 SavedTabGroup WindowManager::savedRecord(const TabGroup& group) {

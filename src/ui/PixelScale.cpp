@@ -11,6 +11,9 @@ namespace corvane::PixelScale {
 
 namespace {
 
+// Qt's own bound on a window's size; an int past it overflows in QRect's arithmetic.
+int wholePixels(double v) { return std::isnan(v) ? 0 : int(std::clamp(v, -16777215.0, 16777215.0)); }
+
 double distance(Point p, const Rect& r) {
     const double dx = std::max({r.minX() - p.x, 0.0, p.x - r.maxX()});
     const double dy = std::max({r.minY() - p.y, 0.0, p.y - r.maxY()});
@@ -81,9 +84,8 @@ QRect toLogical(const Rect& root, std::span<const ScreenScale> screens) {
     const QPointF corner = toLogical(root.origin, screens);
     // The tolerance keeps 57 / 1.5 from flooring to 37.
     constexpr double tolerance = 1e-6;
-    return {int(std::floor(corner.x() + tolerance)), int(std::floor(corner.y() + tolerance)),
-            int(std::lround(root.width() / ratio)),
-            int(std::lround(root.height() / ratio))};
+    return {wholePixels(std::floor(corner.x() + tolerance)), wholePixels(std::floor(corner.y() + tolerance)),
+            wholePixels(std::round(root.width() / ratio)), wholePixels(std::round(root.height() / ratio))};
 }
 
 Rect toRoot(const QRect& logical, std::span<const ScreenScale> screens) {

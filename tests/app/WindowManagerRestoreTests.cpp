@@ -163,4 +163,50 @@ TEST_F(Restoration, EarlierSavedGroupTakesTheWindowBothWaitFor) {
     EXPECT_EQ(titles(*live(second.id)), (Titles{"shell", "todo"}));
 }
 
+// A frame in the file is only a wish: whatever it says, the windows keep a usable size on screen,
+// with room for the strip above them, and the file never gets the bad frame back.
+TEST_F(Restoration, HostileSavedFrameIsClampedWhenRead) {
+    // The screen's usable frame is {0, 32, 1920, 1048}; the strip's band leaves {0, 75, 1920, 1005}.
+    struct Case {
+        const char* name;
+        Rect saved;
+        Rect expected;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"usable", {100, 200, 800, 600}, {100, 200, 800, 600}},
+             {"huge width", {0, 0, 1e308, 600}, {0, 75, 1920, 600}},
+             {"huge everything", {1e308, 1e308, 1e308, 1e308}, {0, 75, 1920, 1005}},
+             {"negative size", {100, 200, -600, -600}, {100, 200, 200, 150}},
+             {"zero size", {100, 200, 0, 0}, {100, 200, 200, 150}},
+             {"smallest double", {5e-324, 5e-324, 5e-324, 5e-324}, {0, 75, 200, 150}},
+             {"past the int range", {100, 200, 4294967297, 65510}, {0, 75, 1920, 1005}},
+             {"off screen", {-5000, 9000, 800, 600}, {0, 480, 800, 600}},
+             {"strip above the screen", {300, 40, 800, 600}, {300, 75, 800, 600}},
+         }) {
+        SCOPED_TRACE(c.name);
+        manager.reset();
+        std::filesystem::remove_all(root);
+        SavedTabGroup record;
+        record.id = Uuid::random();
+        record.name = "Editor";
+        record.members = {{std::nullopt, "org.example.editor", "Editor", "a"}, {std::nullopt, "org.example.editor", "Editor", "b"}};
+        record.x = c.saved.minX(), record.y = c.saved.minY(), record.width = c.saved.width(), record.height = c.saved.height();
+        ASSERT_TRUE(GroupPersistence::save({record}, folders.data.value() / "groups.json"));
+        auto editor = app("Editor", "org.example.editor");
+        auto a = window(editor, "a"), b = window(editor, "b");
+        start();
+        clock.runPending();
+
+        ASSERT_TRUE(live(record.id)) << manager->status();
+        EXPECT_EQ(live(record.id)->frame, c.expected);
+        EXPECT_EQ(desktop.frame(a), c.expected);
+        EXPECT_EQ(desktop.frame(b), c.expected);
+        EXPECT_EQ(manager->windows().size(), 2u) << "both stay listed, so they can be regrouped";
+        ASSERT_EQ(savedFile().size(), 1u);
+        EXPECT_EQ(savedFile().front().frame(), c.expected);
+        manager.reset();
+        desktop.terminateApplication(editor);
+    }
+}
+
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include <string>
 #include <vector>
 
@@ -8,6 +11,7 @@
 #include "core/GroupScreenFitPolicy.h"
 #include "core/GroupZoomPolicy.h"
 #include "core/GroupZoomResizeGesture.h"
+#include "core/SavedGroupFramePolicy.h"
 
 using namespace corvane;
 
@@ -151,4 +155,34 @@ TEST(GroupScreenFitPolicy, FittedOrigin) {
              {"taller than the visible frame", {100, 500, 800, 300}, {800, 1000}, {100, 30}},
          })
         EXPECT_EQ(GroupScreenFitPolicy::fittedOrigin(c.group, c.member, visible), c.expected) << c.name;
+}
+
+TEST(SavedGroupFramePolicy, Usable) {
+    const std::vector<Rect> twoScreens{{0, 40, 1920, 1040}, {1920, 0, 1280, 1024}};
+    struct Case {
+        const char* name;
+        Rect wish;
+        std::vector<Rect> areas;
+        Rect expected;
+    };
+    const double nan = std::nan("");
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const auto& c : std::vector<Case>{
+             {"fits", {100, 100, 800, 600}, twoScreens, {100, 100, 800, 600}},
+             {"on the second screen", {2000, 100, 800, 600}, twoScreens, {2000, 100, 800, 600}},
+             {"across both: into the screen of its centre", {1500, 100, 800, 600}, twoScreens, {1120, 100, 800, 600}},
+             {"wider than its screen", {2000, 0, 5000, 600}, twoScreens, {1920, 0, 1280, 600}},
+             {"centre off screen: the screen it overlaps most", {1700, -500, 300, 700}, twoScreens, {1620, 40, 300, 700}},
+             {"overlapping the second more", {1800, -500, 300, 700}, twoScreens, {1920, 0, 300, 700}},
+             {"nowhere: the primary", {-9000, -9000, 800, 600}, twoScreens, {0, 40, 800, 600}},
+             {"tiny", {10, 50, 1, 1}, twoScreens, {10, 50, 200, 150}},
+             {"negative", {10, 50, -1, -600}, twoScreens, {10, 50, 200, 150}},
+             {"fractions become pixels", {10.4, 50.6, 800.5, 600.2}, twoScreens, {10, 51, 801, 600}},
+             {"not numbers", {nan, nan, nan, nan}, twoScreens, {0, 40, 200, 150}},
+             {"infinite", {-inf, inf, inf, inf}, twoScreens, {0, 40, 1920, 1040}},
+             {"area smaller than the minimum", {0, 0, 800, 600}, {{0, 0, 150, 100}}, {0, 0, 150, 100}},
+             {"no screens: the X coordinate range", {-50, 1e308, 1e308, 10}, {}, {0, 32767 - 150, 32767, 150}},
+         }) {
+        EXPECT_EQ(SavedGroupFramePolicy::usable(c.wish, c.areas), c.expected) << c.name;
+    }
 }

@@ -66,6 +66,8 @@ TEST(PixelScale, WindowRectanglesRoundUpAndLeft) {
     const std::vector<ScreenScale> threeHalves = {{{0, 0, 1000, 800}, 1.5}};
     EXPECT_EQ(PixelScale::toLogical(Rect(99, 57, 279, 39), threeHalves), QRect(66, 38, 186, 26));
     EXPECT_EQ(PixelScale::toRoot(QRect(66, 38, 186, 26), threeHalves), Rect(99, 57, 279, 39));
+    // A size past any screen stays within what Qt can hold, instead of overflowing an int.
+    EXPECT_EQ(PixelScale::toLogical(Rect(0, 0, 1e308, 4294967297), threeHalves), QRect(0, 0, 16777215, 16777215));
 }
 
 std::atomic<std::uint64_t> nextElement{1};

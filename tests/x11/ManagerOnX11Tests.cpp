@@ -2,9 +2,12 @@
 // window manager coming and going. Every wait is for the state expected, with a bound.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <random>
 #include <set>
 
 #include "app/WindowManager.h"
+#include "app/persistence/GroupPersistence.h"
 #include "core/L10n.h"
 #include "core/SettingsKeys.h"
 #include "x11/LoopScheduler.h"
@@ -228,6 +231,42 @@ TEST_F(ManagerOnX11, AMemberMaximisedByTheWindowManagerLeavesRoomForTheStrip) {
         << x->frame(WindowElement{b}).value_or(Rect{}) << " visible " << visible << " " << m.status();
     EXPECT_GE(group->frame.minY() - 43, visible.minY()) << "the whole strip is on screen: " << group->frame;
     EXPECT_GE(group->frame.width(), visible.width() - 2);
+
+TEST_F(ManagerOnX11, HugeSavedFrameLeavesTheWindowsAUsableSizeAndIsSavedBackClamped) {
+    const auto a = client->open("a", "title=A x=100 y=100 w=500 h=300 class=velmora-test,VelmoraTest");
+    const auto b = client->open("b", "title=B x=150 y=150 w=500 h=300 class=velmora-test,VelmoraTest");
+    const auto root = std::filesystem::temp_directory_path() / ("velmora-x11-" + std::to_string(std::random_device{}()));
+    struct Cleanup {
+        std::filesystem::path root;
+        ~Cleanup() {
+            std::error_code ignored;
+            std::filesystem::remove_all(root, ignored);
+        }
+    } cleanup{root};
+    AppFolders folders;
+    folders.data = root / "data";
+    SavedTabGroup record;
+    record.id = Uuid::random();
+    record.name = "VelmoraTest";
+    record.members = {{std::nullopt, "VelmoraTest", "VelmoraTest", "A"}, {std::nullopt, "VelmoraTest", "VelmoraTest", "B"}};
+    record.x = 0, record.y = 0, record.width = 1e308, record.height = 600;
+    ASSERT_TRUE(GroupPersistence::save({record}, *folders.data / "groups.json"));
+
+    for (auto xid : {a, b}) ASSERT_TRUE(scheduler.waitFor([&] { return x->frame(WindowElement{xid}).has_value(); }));
+    manager = std::make_unique<WindowManager>(x->platform(settings, folders));
+    ASSERT_TRUE(scheduler.waitFor([&] { return manager->groups().size() == 1; })) << manager->status();
+    const Rect visible = x->screens().front().visibleFrame;
+    auto usable = [&](const Rect& r) {
+        return r.width() >= 200 && r.height() >= 150 && r.minX() >= visible.minX() - 1 && r.maxX() <= visible.maxX() + 1 &&
+               r.minY() >= visible.minY() && r.maxY() <= visible.maxY() + 1;
+    };
+    for (auto xid : {a, b})
+        EXPECT_TRUE(scheduler.waitFor([&] { return usable(x->frame(WindowElement{xid}).value_or(Rect{})); }))
+            << *x->frame(WindowElement{xid}) << " on " << visible;
+    EXPECT_EQ(manager->windows().size(), 2u) << "both stay listed, so they can be regrouped";
+    const auto saved = GroupPersistence::load(*folders.data / "groups.json", std::nullopt);
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_TRUE(usable(saved.front().frame())) << saved.front().frame();
 }
 
 }  // namespace
