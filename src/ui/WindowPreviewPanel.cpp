@@ -8,6 +8,7 @@
 #include <QResizeEvent>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "PixelScale.h"
 #include "WindowPreviewSearchField.h"
@@ -31,11 +32,12 @@ public:
 protected:
     // The first paint after the server exposed the window: it is on the screen once this returns.
     void paintEvent(QPaintEvent*) override {
-        if (!onShown_) return;
-        QTimer::singleShot(0, this, [shown = std::move(onShown_)] {
-            if (shown) shown();
+        if (announced_) return;
+        announced_ = true;
+        // Called through the window, so a window hidden meanwhile (forgetShown) tells no panel.
+        QTimer::singleShot(0, this, [this] {
+            if (onShown_) std::exchange(onShown_, nullptr)();
         });
-        onShown_ = nullptr;
     }
     void resizeEvent(QResizeEvent* event) override {
         QPainterPath shape;
@@ -44,8 +46,13 @@ protected:
         QWidget::resizeEvent(event);
     }
 
+public:
+    // The panel that made this window is done with it, and may be gone before it is deleted.
+    void forgetShown() { onShown_ = nullptr; }
+
 private:
     std::function<void()> onShown_;
+    bool announced_ = false;
 };
 
 }  // namespace
@@ -96,6 +103,7 @@ void WindowPreviewPanel::typeInSearchField(const KeyPress& key) {
 void WindowPreviewPanel::hide() {
     if (!window_) return;
     view_ = nullptr;
+    static_cast<RoundedWindow&>(*window_).forgetShown();
     window_->hide();
     // The cards' memory goes back to the system once they are gone, not only to the heap: a panel
     // opened again and again would otherwise leave Velmora ever larger.

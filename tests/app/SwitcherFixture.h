@@ -8,6 +8,9 @@ namespace corvane::testing {
 
 class SwitcherFixture : public ManagerFixture {
 protected:
+    // The manager's preview controller talks to `preview` until it ends, and `preview` dies first.
+    ~SwitcherFixture() override { manager.reset(); }
+
     static constexpr std::uint32_t alt = ModifierFlag::alt, ctrl = ModifierFlag::control, shift = ModifierFlag::shift,
                                    super = ModifierFlag::super;
 
