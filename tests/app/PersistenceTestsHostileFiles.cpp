@@ -164,19 +164,27 @@ TEST_F(HostileFiles, OnlyOurOwnStaleTemporariesAreRemovedAtStart) {
     struct Entry {
         std::string name;
         Kind kind;
+        mode_t mode = 0600;
+        bool anotherUser = false;
     };
-    const std::vector<Entry> entries{
-        {".settings.json.Zz9yX8", Kind::file},
+    // Only root can give a file to another user; elsewhere that row is left out.
+    const bool canChown = ::geteuid() == 0;
+    std::vector<Entry> entries{
+        {".settings.json.velmora-save-Zz9yX8", Kind::file},
+        {".groups.json.velmora-save-a1B2c3", Kind::file},
+        {".groups.json.velmora-save-q7W8e9", Kind::freshFile},  // a save still running
+        {".groups.json.velmora-save-d1r2c3", Kind::folder},
+        {".groups.json.velmora-save-l1n2k3", Kind::link},
+        {".groups.json.velmora-save-m0d3x4", Kind::file, 0644},  // not made by mkostemp
+        {".groups.json.velmora-save-a1B2c", Kind::file},
+        {".groups.json.velmora-save-a1B2c34", Kind::file},
+        {".groups.json.velmora-save-a1-2c3", Kind::file},
+        {".groups.json.backup", Kind::file},  // a person's own copy, six letters like the random part
         {".groups.json.a1B2c3", Kind::file},
-        {".groups.json.q7W8e9", Kind::freshFile},  // a save still running
-        {".groups.json.d1r2c3", Kind::folder},
-        {".groups.json.l1n2k3", Kind::link},
-        {".groups.json.a1B2c", Kind::file},
-        {".groups.json.a1B2c34", Kind::file},
-        {".groups.json.a1-2c3", Kind::file},
-        {"groups.json.a1B2c3", Kind::file},
-        {".other.json.a1B2c3", Kind::file},
+        {"groups.json.velmora-save-a1B2c3", Kind::file},
+        {".other.json.velmora-save-a1B2c3", Kind::file},
     };
+    if (canChown) entries.push_back({".groups.json.velmora-save-0th3r5", Kind::file, 0600, true});
     const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(2);
     for (const auto& folder : {settings().parent_path(), groups().parent_path()}) {
         fs::create_directories(folder);
@@ -185,6 +193,8 @@ TEST_F(HostileFiles, OnlyOurOwnStaleTemporariesAreRemovedAtStart) {
             if (e.kind == Kind::folder) fs::create_directory(path);
             else if (e.kind == Kind::link) fs::create_symlink(root / "elsewhere", path);
             else writeText(path, "{\"half\": ");
+            if (e.kind == Kind::file || e.kind == Kind::freshFile) ::chmod(path.c_str(), e.mode);
+            if (e.anotherUser) ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
             if (e.kind != Kind::freshFile && e.kind != Kind::link) fs::last_write_time(path, longAgo);
         }
         writeText(root / "elsewhere", "");
@@ -195,8 +205,8 @@ TEST_F(HostileFiles, OnlyOurOwnStaleTemporariesAreRemovedAtStart) {
     GroupPersistence::load(groups(), std::nullopt);
     auto log = ::testing::internal::GetCapturedStderr();
 
-    for (const auto& [folder, ours] : {std::pair{settings().parent_path(), ".settings.json.Zz9yX8"},
-                                       std::pair{groups().parent_path(), ".groups.json.a1B2c3"}}) {
+    for (const auto& [folder, ours] : {std::pair{settings().parent_path(), ".settings.json.velmora-save-Zz9yX8"},
+                                       std::pair{groups().parent_path(), ".groups.json.velmora-save-a1B2c3"}}) {
         for (const auto& e : entries)
             EXPECT_EQ(fs::exists(fs::symlink_status(folder / e.name)), e.name != ours) << folder / e.name;
         EXPECT_NE(log.find((folder / ours).string()), std::string::npos) << log;

@@ -64,10 +64,16 @@ fs::path resolvedTarget(const fs::path& file) {
     return ec ? file : target;
 }
 
-// Temporary files are ".<name>.XXXXXX" beside the target, the X's made letters and digits by mkostemp.
+// Temporary files are ".<name>.velmora-save-XXXXXX" beside the target, the X's made letters and
+// digits by mkostemp: the marker keeps a person's own ".groups.json.backup" from looking like one.
+constexpr std::string_view temporaryMarker = "velmora-save-";
 constexpr std::string_view temporaryTemplate = "XXXXXX";
+// What mkostemp creates them with.
+constexpr mode_t temporaryMode = 0600;
 
-std::string temporaryPrefix(const fs::path& target) { return "." + target.filename().string() + "."; }
+std::string temporaryPrefix(const fs::path& target) {
+    return "." + target.filename().string() + "." + std::string(temporaryMarker);
+}
 
 bool isTemporaryName(const std::string& name, const std::string& prefix) {
     return name.size() == prefix.size() + temporaryTemplate.size() && name.starts_with(prefix) &&
@@ -169,9 +175,13 @@ void removeStaleTemporaries(const fs::path& file) {
     auto folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const auto& path = it->path();
-        std::error_code entryError;
-        if (!isTemporaryName(path.filename().string(), prefix) || !it->is_regular_file(entryError) || it->is_symlink(entryError))
+        if (!isTemporaryName(path.filename().string(), prefix)) continue;
+        // Only what one of our saves made: a file of this user, with the mode it was created with.
+        struct stat info{};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid() ||
+            (info.st_mode & 07777) != temporaryMode)
             continue;
+        std::error_code entryError;
         auto modified = fs::last_write_time(path, entryError);
         if (entryError || fs::file_time_type::clock::now() - modified < staleAfter) continue;
         if (fs::remove(path, entryError)) systemLog("Removed " + path.string() + ", left by a save that did not finish");

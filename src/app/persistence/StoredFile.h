@@ -26,9 +26,10 @@ Contents read(const std::filesystem::path& file);
 // `file` (over the target when `file` is a symbolic link). Returns the reason of a failure.
 std::optional<std::string> writeAtomically(const std::filesystem::path& file, std::string_view bytes);
 
-// Removes what saves of `file` that never finished left behind: regular files beside its target named
-// like writeAtomically's temporary files and untouched for a while (a save still running in another
-// Velmora, on another display, keeps its own). Each one removed gets a line in the system log.
+// Removes what saves of `file` that never finished left behind: regular files of this user beside its
+// target, named and with the mode of writeAtomically's temporary files, and untouched for a while (a
+// save still running in another Velmora, on another display, keeps its own). Each one removed gets a
+// line in the system log.
 void removeStaleTemporaries(const std::filesystem::path& file);
 
 // Like writeAtomically, but a file in the way that cannot be read or that `understood` rejects is
