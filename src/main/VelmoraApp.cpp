@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDir>
+#include <QSysInfo>
 #include <QSystemTrayIcon>
 #include <cmath>
 #include <iostream>
@@ -55,8 +56,10 @@ VelmoraApp::~VelmoraApp() = default;
 
 std::optional<int> VelmoraApp::start() {
     QString problem;
-    const auto folder =
-        SingleInstance::privateFolder(qEnvironmentVariable("XDG_RUNTIME_DIR"), QDir::tempPath(), getuid(), problem);
+    const auto folder = SingleInstance::privateFolder(
+        SingleInstance::folderFor(qEnvironmentVariable("XDG_RUNTIME_DIR"), qEnvironmentVariable("XDG_CACHE_HOME"),
+                                  QDir::homePath(), QSysInfo::machineHostName()),
+        getuid(), problem);
     if (!folder) {
         std::cerr << L10n::text("Velmora cannot start: %@. Its instance lock needs a folder that belongs to you and is "
                                 "closed to other users.",

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QRegularExpression>
 #include <sys/socket.h>
@@ -53,11 +54,18 @@ QString SingleInstance::keyFor(uid_t uid, const QString& display) {
     return QStringLiteral("velmora-%1-%2").arg(uid).arg(reduced);
 }
 
-std::optional<QString> SingleInstance::privateFolder(const QString& runtimeFolder, const QString& temporaryFolder,
-                                                     uid_t uid, QString& problem) {
-    const QString folder = !runtimeFolder.isEmpty() ? runtimeFolder
-                                                    : QDir(temporaryFolder).filePath(QStringLiteral("velmora-%1").arg(uid));
+QString SingleInstance::folderFor(const QString& runtimeFolder, const QString& cacheFolder, const QString& home,
+                                 const QString& host) {
+    if (QDir::isAbsolutePath(runtimeFolder)) return runtimeFolder;
+    const QString cache = QDir::isAbsolutePath(cacheFolder) ? cacheFolder : QDir(home).filePath(QStringLiteral(".cache"));
+    QString name = host.left(64);
+    name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")), QStringLiteral("_"));
+    return QDir(cache).filePath(QStringLiteral("Velmora/instance-") + name);
+}
+
+std::optional<QString> SingleInstance::privateFolder(const QString& folder, uid_t uid, QString& problem) {
     const QByteArray path = QFile::encodeName(folder);
+    QDir().mkpath(QFileInfo(folder).path());
     if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) {
         problem = QStringLiteral("%1 could not be created: %2").arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
         return std::nullopt;

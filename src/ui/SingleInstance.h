@@ -29,12 +29,16 @@ public:
     // "velmora-<uid>-<display>", with the display reduced to host and number (":0", ":0.1" and
     // "unix:0" are all "0") and anything but letters, digits, '-' and '_' turned into '_'.
     static QString keyFor(uid_t uid, const QString& display);
-    // `runtimeFolder` ($XDG_RUNTIME_DIR) when given, else "<temporaryFolder>/velmora-<uid>"; made
-    // with mode 0700 when missing. Absent, with the reason in `problem`, unless it is a real folder
-    // (not a link) owned by `uid` that nobody else may enter: anyone who could would be able to
-    // stop Velmora from starting or take its messages.
-    static std::optional<QString> privateFolder(const QString& runtimeFolder, const QString& temporaryFolder, uid_t uid,
-                                                QString& problem);
+    // Where the lock and socket live: `runtimeFolder` ($XDG_RUNTIME_DIR) when it is an absolute path,
+    // else "Velmora/instance-<host>" in the user's cache folder (`cacheFolder`, $XDG_CACHE_HOME, when
+    // absolute, else "<home>/.cache"). Inside the home no other user can make the folder first, as
+    // one could in /tmp; the host keeps two machines that share a home apart.
+    static QString folderFor(const QString& runtimeFolder, const QString& cacheFolder, const QString& home,
+                             const QString& host);
+    // `folder`, made with mode 0700 (and its missing parents) when missing. Absent, with the reason
+    // in `problem`, unless it is a real folder (not a link) owned by `uid` that nobody else may
+    // enter: anyone who could would be able to stop Velmora from starting or take its messages.
+    static std::optional<QString> privateFolder(const QString& folder, uid_t uid, QString& problem);
 
     Role start();
     QString socketPath() const { return socketPath_; }

@@ -87,21 +87,50 @@ TEST(SingleInstance, KeyNamesUserAndDisplay) {
         EXPECT_EQ(SingleInstance::keyFor(c.uid, c.display), c.expected) << c.display.toStdString();
 }
 
+TEST(SingleInstance, FolderIsTheRuntimeFolderElseOneInTheUsersCache) {
+    struct Case {
+        const char* name;
+        QString runtime, cache, host;
+        QString expected;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"runtime folder", "/run/user/1000", "/home/ann/.cache", "box", "/run/user/1000"},
+             {"no runtime folder", "", "/home/ann/cache", "box", "/home/ann/cache/Velmora/instance-box"},
+             {"neither: the home's cache", "", "", "box", "/home/ann/.cache/Velmora/instance-box"},
+             {"relative paths are ignored", "run", "cache", "box", "/home/ann/.cache/Velmora/instance-box"},
+             {"a host name stays one name", "", "/c", "../x/y", "/c/Velmora/instance-.._x_y"},
+             {"no host name", "", "/c", "", "/c/Velmora/instance-"},
+         })
+        EXPECT_EQ(SingleInstance::folderFor(c.runtime, c.cache, "/home/ann", c.host), c.expected) << c.name;
+}
+
+TEST(SingleInstance, AnotherUsersEntryInTheTemporaryFolderNoLongerBlocksStart) {
+    QTemporaryDir temporary, home;
+    ASSERT_TRUE(temporary.isValid() && home.isValid());
+    const uid_t me = getuid();
+    // What another user could leave where the lock used to live when there is no runtime folder.
+    const QByteArray blocker = QFile::encodeName(QDir(temporary.path()).filePath(QStringLiteral("velmora-%1").arg(me)));
+    ASSERT_EQ(::symlink("/", blocker.constData()), 0);
+    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+    QString problem;
+    const QString folder = SingleInstance::folderFor({}, {}, home.path(), "box");
+    EXPECT_EQ(SingleInstance::privateFolder(folder, me, problem), folder) << problem.toStdString();
+    qunsetenv("TMPDIR");
+    EXPECT_TRUE(folder.startsWith(home.path()));
+}
+
 TEST(SingleInstance, OnlyAFolderOfTheUserClosedToOthersIsUsed) {
     QTemporaryDir temporary;
     ASSERT_TRUE(temporary.isValid());
     const uid_t me = getuid();
-    const QString fallback = QDir(temporary.path()).filePath(QStringLiteral("velmora-%1").arg(me));
-    const QString runtime = QDir(temporary.path()).filePath("runtime");
+    const QString made = QDir(temporary.path()).filePath(QStringLiteral("cache/Velmora/instance-box"));
     QString problem;
 
-    auto made = SingleInstance::privateFolder({}, temporary.path(), me, problem);
-    ASSERT_EQ(made, fallback) << problem.toStdString();
+    ASSERT_EQ(SingleInstance::privateFolder(made, me, problem), made) << problem.toStdString();
     struct stat info{};
-    ASSERT_EQ(::lstat(QFile::encodeName(fallback).constData(), &info), 0);
+    ASSERT_EQ(::lstat(QFile::encodeName(made).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0700u);
-    EXPECT_EQ(SingleInstance::privateFolder({}, temporary.path(), me, problem), fallback) << "used again at the next start";
-    EXPECT_EQ(SingleInstance::privateFolder(runtime, temporary.path(), me, problem), runtime);
+    EXPECT_EQ(SingleInstance::privateFolder(made, me, problem), made) << "used again at the next start";
 
     struct Case {
         const char* name;
@@ -114,7 +143,7 @@ TEST(SingleInstance, OnlyAFolderOfTheUserClosedToOthersIsUsed) {
              {"a link to a private folder",
               [&](const QByteArray& path) {
                   ::rmdir(path.constData());
-                  ::symlink(QFile::encodeName(runtime).constData(), path.constData());
+                  ::symlink(QFile::encodeName(made).constData(), path.constData());
               },
               me},
              {"a file",
@@ -126,14 +155,12 @@ TEST(SingleInstance, OnlyAFolderOfTheUserClosedToOthersIsUsed) {
          }) {
         QTemporaryDir base;
         ASSERT_TRUE(base.isValid());
-        const QString folder = QDir(base.path()).filePath(QStringLiteral("velmora-%1").arg(c.owner));
+        const QString folder = QDir(base.path()).filePath(QStringLiteral("runtime"));
         ASSERT_EQ(::mkdir(QFile::encodeName(folder).constData(), 0700), 0);
         c.prepare(QFile::encodeName(folder));
         problem.clear();
-        EXPECT_EQ(SingleInstance::privateFolder({}, base.path(), c.owner, problem), std::nullopt) << c.name;
+        EXPECT_EQ(SingleInstance::privateFolder(folder, c.owner, problem), std::nullopt) << c.name;
         EXPECT_TRUE(problem.startsWith(folder)) << c.name << ": " << problem.toStdString();
-        EXPECT_EQ(SingleInstance::privateFolder(folder, temporary.path(), c.owner, problem), std::nullopt)
-            << c.name << " as $XDG_RUNTIME_DIR";
     }
 }
 
