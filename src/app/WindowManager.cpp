@@ -42,7 +42,8 @@ void WindowManager::startUp() {
     status_ = L10n::text("Ready");
     logger_ = std::make_unique<LifecycleDiagnosticLogger>(platform_.folders.state,
                                                           [this] { return platform_.scheduler.wallClock(); });
-    savedGroups_ = GroupPersistence::load(groupsFile(platform_.folders), legacyGroupsFile(platform_.folders));
+    savedGroups_ =
+        GroupPersistence::load(groupsFile(platform_.folders), legacyGroupsFile(platform_.folders), &unreadableSavedGroups_);
     indexSavedGroups();
     fitSavedFramesToScreens();
     loadWindowOrderSettings();
@@ -82,6 +83,9 @@ void WindowManager::startUp() {
     wakeTicks();
 
     refresh();
+    if (!unreadableSavedGroups_.empty())
+        setStatus(L10n::text("%@ saved tab group(s) could not be read and are kept in the file as they are",
+                             {std::to_string(unreadableSavedGroups_.size())}));
 
     if (!trusted_) {
         tasks_.after(permissionPromptDelay, [this] {

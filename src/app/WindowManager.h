@@ -335,6 +335,8 @@ private:
     std::map<SavedFile, std::string> saveFailures_;
     std::vector<GroupRef> groups_;
     std::vector<SavedTabGroup> savedGroups_;
+    // Records of groups.json that could not be read, written back as they were at every save.
+    std::vector<nlohmann::json> unreadableSavedGroups_;
     // Where each saved group's record is in savedGroups_, which only grows at its end or loses records.
     std::unordered_map<Uuid, std::size_t> savedPositions_;
     struct PendingGroupsSave {

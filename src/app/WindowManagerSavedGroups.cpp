@@ -146,7 +146,7 @@ void WindowManager::saveGroupsFile() {
     auto file = groupsFile(platform_.folders);
     if (!file) return;
     // The records stay in memory, so the next change saves them all again.
-    auto saved = GroupPersistence::save(savedGroups_, *file,
+    auto saved = GroupPersistence::save(savedGroups_, *file, unreadableSavedGroups_,
                                         groupsFileSaved_ ? GroupPersistence::Replacing::ownSave : GroupPersistence::Replacing::found);
     groupsFileSaved_ = groupsFileSaved_ || bool(saved);
     noteSaveFailure(SavedFile::groups,

@@ -167,6 +167,7 @@ const Translation simplifiedChineseTable[] = {
     // Saved groups and restoration
     {"Waiting for windows to reopen", "等待窗口重新打开"},
     {"Restored %@ saved tab group(s)", "已恢复 %@ 个已保存的标签组"},
+    {"%@ saved tab group(s) could not be read and are kept in the file as they are", "有 %@ 个已保存的标签组无法读取，已原样保留在文件中"},
     // Tab strip, badge, drop feedback and layout drag
     {"Drag to move the tab group", "拖动以移动标签组"},
     {"Minimize tab group", "最小化标签组"},

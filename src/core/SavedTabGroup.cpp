@@ -2,6 +2,9 @@
 
 #include "core/JsonFields.h"
 
+#include <algorithm>
+#include <unordered_map>
+
 namespace corvane {
 
 namespace {
@@ -15,7 +18,40 @@ std::optional<Uuid> uuidFromJson(const nlohmann::json& j) {
     return text ? Uuid::fromString(*text) : std::nullopt;
 }
 
+// Appends each member of `from` that `into` lacks; a numbered member counts once however often it comes.
+void addMissing(std::vector<SavedWindowMember>& into, const std::vector<SavedWindowMember>& from) {
+    for (const auto& m : from)
+        if (!m.windowNumber || std::find(into.begin(), into.end(), m) == into.end()) into.push_back(m);
+}
+
+std::vector<SavedWindowMember> withoutRepeatedWindows(const std::vector<SavedWindowMember>& members) {
+    std::vector<SavedWindowMember> out;
+    addMissing(out, members);
+    return out;
+}
+
 }  // namespace
+
+std::vector<SavedTabGroup> mergedSavedGroups(std::vector<SavedTabGroup> groups) {
+    std::vector<SavedTabGroup> out;
+    std::unordered_map<Uuid, std::size_t> positions;
+    for (auto& g : groups) {
+        auto [position, first] = positions.try_emplace(g.id, out.size());
+        if (first) {
+            g.members = withoutRepeatedWindows(g.members);
+            if (g.automaticMembers) g.automaticMembers = withoutRepeatedWindows(*g.automaticMembers);
+            out.push_back(std::move(g));
+            continue;
+        }
+        auto& kept = out[position->second];
+        addMissing(kept.members, g.members);
+        if (g.automaticMembers) {
+            if (!kept.automaticMembers) kept.automaticMembers.emplace();
+            addMissing(*kept.automaticMembers, *g.automaticMembers);
+        }
+    }
+    return out;
+}
 
 nlohmann::json SavedTabGroup::toJson() const {
     nlohmann::json j = {{"id", id.toString()}, {"name", name},   {"members", JsonFields::encodeArray(members)},

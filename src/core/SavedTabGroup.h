@@ -44,4 +44,10 @@ nlohmann::json savedGroupsToJson(const std::vector<SavedTabGroup>& groups);
 // All or nothing: one malformed record makes the whole list unreadable.
 std::optional<std::vector<SavedTabGroup>> savedGroupsFromJson(const nlohmann::json& j);
 
+// Records as read from a file that may have been edited by hand: the first record of an id takes the
+// members of later ones that it lacks, and a member listed twice with the same window number (one
+// window) is kept once. Members without a number are kept as they are, since two windows of one
+// application may well share a title.
+std::vector<SavedTabGroup> mergedSavedGroups(std::vector<SavedTabGroup> groups);
+
 }  // namespace corvane

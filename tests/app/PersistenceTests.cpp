@@ -82,8 +82,9 @@ TEST_F(SavedGroupsFile, OlderRecordsWithoutOptionalKeysDecode) {
     EXPECT_EQ(g.members[0].windowNumber, std::nullopt);
 }
 
-TEST_F(SavedGroupsFile, OneMalformedRecordEmptiesTheWholeList) {
-    // Each case spoils the second of two records; the first is sound.
+TEST_F(SavedGroupsFile, ABadRecordIsKeptAsItWasWhileTheOthersAreRead) {
+    // Each case spoils the second of three records; the first and the third are sound.
+    const auto third = fullGroup();
     for (std::string bad : {
              R"("members": [{"bundleIdentifier": "a", "appName": "A"}])",                       // member without title
              R"("members": [{"bundleIdentifier": "a", "appName": "A", "title": "t", "windowNumber": -1}])",
@@ -98,10 +99,22 @@ TEST_F(SavedGroupsFile, OneMalformedRecordEmptiesTheWholeList) {
         auto second = R"({"id": "0F0E3B0A-0000-4000-8000-000000000001", "name": "N", "x": 1, "y": 2, "width": 3,
             "height": 4, )" + bad + "}";
         // A later duplicate key wins in the parser, so "id" and "width" overrides take effect.
-        writeText(file(), std::string("[") + minimalRecord + ",\n" + second + "]");
+        writeText(file(), std::string("[") + minimalRecord + ",\n" + second + ",\n" + third.toJson().dump() + "]");
         ::testing::internal::CaptureStderr();
-        EXPECT_TRUE(GroupPersistence::load(file(), std::nullopt).empty()) << bad;
-        EXPECT_NE(::testing::internal::GetCapturedStderr().find("Could not read tab groups"), std::string::npos);
+        std::vector<nlohmann::json> unreadable;
+        auto groups = GroupPersistence::load(file(), std::nullopt, &unreadable);
+        EXPECT_NE(::testing::internal::GetCapturedStderr().find("Could not read 1 of the tab groups"), std::string::npos);
+        ASSERT_EQ(groups.size(), 2u) << bad;
+        EXPECT_EQ(groups[0].name, "Terminals");
+        EXPECT_EQ(groups[1], third);
+        ASSERT_EQ(unreadable, std::vector{nlohmann::json::parse(second)}) << bad;
+
+        EXPECT_TRUE(GroupPersistence::save(groups, file(), unreadable));
+        EXPECT_TRUE(filesStartingWith(file().parent_path(), "groups.json.unreadable-").empty()) << "the file was understood";
+        const auto written = nlohmann::json::parse(readText(file()));
+        ASSERT_EQ(written.size(), 3u);
+        EXPECT_EQ(written[2], nlohmann::json::parse(second)) << "written back as it was";
+        EXPECT_EQ(GroupPersistence::load(file(), std::nullopt), groups);
     }
 }
 

@@ -108,3 +108,43 @@ TEST(LegacyDefaultsMigrator, ValuesToMigrateAreTheLegacyEntriesWithoutACurrentVa
               nlohmann::json::parse(R"({"b": [true], "c": {"k": "v"}})"));
     EXPECT_EQ(LegacyDefaultsMigrator::valuesToMigrate(nlohmann::json::array({1}), lookup), nlohmann::json::object());
 }
+
+TEST(SavedTabGroup, RecordsOfOneIdAndMembersOfOneWindowAreMergedWhenRead) {
+    auto m = [](std::optional<std::uint32_t> number, std::string title) {
+        return SavedWindowMember{number, "org.example.editor", "Editor", std::move(title)};
+    };
+    auto record = [](Uuid id, std::string name, std::vector<SavedWindowMember> members) {
+        SavedTabGroup r;
+        r.id = id;
+        r.name = std::move(name);
+        r.members = std::move(members);
+        return r;
+    };
+    const Uuid one = Uuid::random(), two = Uuid::random();
+    using Members = std::vector<SavedWindowMember>;
+    struct Case {
+        const char* name;
+        std::vector<SavedTabGroup> read;
+        std::vector<SavedTabGroup> expected;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"nothing to merge", {record(one, "A", {m(1, "a"), m(2, "b")}), record(two, "B", {m(3, "c")})},
+              {record(one, "A", {m(1, "a"), m(2, "b")}), record(two, "B", {m(3, "c")})}},
+             {"one window listed twice", {record(one, "A", {m(1, "a"), m(2, "b"), m(1, "a")})}, {record(one, "A", {m(1, "a"), m(2, "b")})}},
+             // Two windows of one application may share a title once their numbers are gone.
+             {"look-alikes without numbers stay", {record(one, "A", {m({}, "bash"), m({}, "bash")})},
+              {record(one, "A", {m({}, "bash"), m({}, "bash")})}},
+             {"same id twice: the first takes what it lacks",
+              {record(one, "A", {m(1, "a")}), record(two, "B", {m(3, "c")}), record(one, "Later", {m(1, "a"), m(4, "d")})},
+              {record(one, "A", {m(1, "a"), m(4, "d")}), record(two, "B", {m(3, "c")})}},
+         })
+        EXPECT_EQ(mergedSavedGroups(c.read), c.expected) << c.name;
+
+    auto automatic = record(one, "A", {m(1, "a")});
+    automatic.automaticMembers = Members{m(1, "a"), m(1, "a")};
+    auto later = record(one, "A", {m(5, "e")});
+    later.automaticMembers = Members{m(5, "e")};
+    const auto merged = mergedSavedGroups({automatic, later});
+    ASSERT_EQ(merged.size(), 1u);
+    EXPECT_EQ(merged[0].automaticMembers, (Members{m(1, "a"), m(5, "e")}));
+}

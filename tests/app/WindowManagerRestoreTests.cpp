@@ -1,4 +1,6 @@
 // Saved groups rebuilt after a restart of Velmora or of the grouped applications.
+#include <fstream>
+
 #include "ManagerFixture.h"
 #include "app/persistence/GroupPersistence.h"
 
@@ -207,6 +209,36 @@ TEST_F(Restoration, HostileSavedFrameIsClampedWhenRead) {
         manager.reset();
         desktop.terminateApplication(editor);
     }
+}
+
+TEST_F(Restoration, BadRecordsStayInTheFileWhileTheGoodOnesAreRestored) {
+    SavedTabGroup good;
+    good.id = Uuid::random();
+    good.name = "Editor";
+    good.members = {{std::nullopt, "org.example.editor", "Editor", "a"}, {std::nullopt, "org.example.editor", "Editor", "b"}};
+    good.x = 100, good.y = 200, good.width = 800, good.height = 600;
+    const auto badID = nlohmann::json::parse(R"({"id": "not-a-uuid", "name": "N", "members": [], "x": 1, "y": 2,
+        "width": 300, "height": 400})");
+    const auto badNumber = nlohmann::json::parse(R"({"id": "0F0E3B0A-0000-4000-8000-000000000001", "name": "N", "x": 1,
+        "y": 2, "width": 300, "height": 400, "members": [{"bundleIdentifier": "a", "appName": "A", "title": "t",
+        "windowNumber": 4294967296}]})");
+    auto file = nlohmann::json::array({badID, good.toJson(), badNumber});
+    std::filesystem::create_directories(folders.data.value());
+    std::ofstream(folders.data.value() / "groups.json") << file.dump();
+    auto editor = app("Editor", "org.example.editor");
+    window(editor, "a"), window(editor, "b");
+    start();
+    EXPECT_EQ(manager->status(), "2 saved tab group(s) could not be read and are kept in the file as they are");
+    clock.runPending();
+
+    ASSERT_TRUE(live(good.id)) << manager->status();
+    manager->renameGroup(good.id, "Renamed");  // a save
+    clock.runPending();
+    const auto written = nlohmann::json::parse(std::ifstream(folders.data.value() / "groups.json"));
+    ASSERT_EQ(written.size(), 3u);
+    EXPECT_EQ(written[0]["customName"], "Renamed");
+    EXPECT_EQ(written[1], badID);
+    EXPECT_EQ(written[2], badNumber);
 }
 
 }  // namespace
