@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QThread>
 #include <QRegularExpression>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -17,7 +18,10 @@ namespace corvane {
 namespace {
 constexpr char showMessage[] = "show\n";
 constexpr char shownAnswer[] = "shown\n";
-constexpr int answerTimeoutMs = 2000;
+// A running Velmora answers once its event loop runs, which can take a few seconds after it took the
+// lock (it reads its files and the whole desktop first); a later start waits that long for it.
+constexpr int handOverTimeoutMs = 5000;
+constexpr int retryIntervalMs = 50;
 constexpr qint64 maxMessageBytes = 64;
 
 // The folder is private, but root and a process that inherited a descriptor can still reach the socket.
@@ -88,19 +92,30 @@ std::optional<QString> SingleInstance::privateFolder(const QString& folder, uid_
 }
 
 SingleInstance::Role SingleInstance::start() {
-    if (lock_.tryLock(0)) {
-        // A socket left by a Velmora that crashed would make listen() fail.
-        QLocalServer::removeServer(socketPath_);
-        return server_.listen(socketPath_) ? Role::primary : Role::failed;
+    QDeadlineTimer deadline(handOverTimeoutMs);
+    for (;;) {
+        if (lock_.tryLock(0)) {
+            // A socket left by a Velmora that crashed would make listen() fail.
+            QLocalServer::removeServer(socketPath_);
+            return server_.listen(socketPath_) ? Role::primary : Role::failed;
+        }
+        if (auto role = askRunningOne(deadline)) return *role;
+        if (deadline.hasExpired()) return Role::failed;
+        // The holder has not made its socket yet, or it just quit and its lock is about to be free.
+        QThread::msleep(retryIntervalMs);
     }
+}
+
+std::optional<SingleInstance::Role> SingleInstance::askRunningOne(const QDeadlineTimer& deadline) {
     QLocalSocket socket;
     socket.connectToServer(socketPath_);
-    if (!socket.waitForConnected(answerTimeoutMs) || !peerIsThisUser(socket)) return Role::failed;
+    if (!socket.waitForConnected(int(deadline.remainingTime()))) return std::nullopt;
+    if (!peerIsThisUser(socket)) return Role::failed;
     socket.write(showMessage);
-    if (!socket.waitForBytesWritten(answerTimeoutMs)) return Role::failed;
-    // A Velmora stuck before its event loop still accepts the connection; only its answer tells it is alive.
+    if (!socket.waitForBytesWritten(int(deadline.remainingTime()))) return Role::failed;
+    // A Velmora still starting accepts the connection at once; only its answer tells it is alive.
     while (!socket.canReadLine() && socket.bytesAvailable() <= maxMessageBytes)
-        if (!socket.waitForReadyRead(answerTimeoutMs)) return Role::failed;
+        if (!socket.waitForReadyRead(int(deadline.remainingTime()))) return Role::failed;
     return socket.readLine(maxMessageBytes) == shownAnswer ? Role::handedOver : Role::failed;
 }
 

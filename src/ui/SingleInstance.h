@@ -3,6 +3,7 @@
 // socket beside it, in a folder only its user can enter; a later start finds the lock taken, asks
 // the running one to show its settings window, waits for its answer and steps aside. Either side
 // talks only to a peer of its own user.
+#include <QDeadlineTimer>
 #include <QLocalServer>
 #include <QLockFile>
 #include <QObject>
@@ -19,7 +20,7 @@ public:
     enum class Role {
         primary,    // this process is the one Velmora; showRequested fires on later starts
         handedOver, // the running one was asked to show its window and said it did
-        failed,     // another one holds the lock but did not answer, or the socket could not be made
+        failed,     // another one holds the lock but did not answer within a few seconds, or the socket could not be made
     };
 
     // `key` becomes `<folder>/<key>.lock` and `<folder>/<key>.socket`.
@@ -47,6 +48,8 @@ signals:
     void showRequested();
 
 private:
+    // Asks the holder of the lock to show its window; nothing when it has no socket to talk to yet.
+    std::optional<Role> askRunningOne(const QDeadlineTimer& deadline);
     void serve(class QLocalSocket* connection);
 
     QString socketPath_;

@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <thread>
@@ -68,6 +69,28 @@ TEST(SingleInstance, ARunningOneThatDoesNotAnswerIsNotTakenAsHandedOver) {
     // Its event loop never runs, as in a start stalled on a file.
     SingleInstance second(folder.path(), key);
     EXPECT_EQ(second.start(), SingleInstance::Role::failed);
+}
+
+TEST(SingleInstance, ALaterStartWaitsForTheFirstToFinishStarting) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString key = SingleInstance::keyFor(1000, ":7");
+    SingleInstance first(folder.path(), key);
+    ASSERT_EQ(first.start(), SingleInstance::Role::primary);
+    QSignalSpy shown(&first, &SingleInstance::showRequested);
+    std::atomic<bool> done = false;
+    auto role = SingleInstance::Role::failed;
+    std::thread later([&] {
+        SingleInstance instance(folder.path(), key);
+        role = instance.start();
+        done = true;
+    });
+    // The first one reads its files and the desktop before its loop runs: it answers late.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    later.join();
+    EXPECT_EQ(role, SingleInstance::Role::handedOver);
+    EXPECT_EQ(shown.count(), 1);
 }
 
 TEST(SingleInstance, KeyNamesUserAndDisplay) {
