@@ -233,7 +233,7 @@ TEST_F(Restoration, BadRecordsStayInTheFileWhileTheGoodOnesAreRestored) {
 
     ASSERT_TRUE(live(good.id)) << manager->status();
     manager->renameGroup(good.id, "Renamed");  // a save
-    clock.runPending();
+    clock.advance(Seconds(1));
     const auto written = nlohmann::json::parse(std::ifstream(folders.data.value() / "groups.json"));
     ASSERT_EQ(written.size(), 3u);
     EXPECT_EQ(written[0]["customName"], "Renamed");

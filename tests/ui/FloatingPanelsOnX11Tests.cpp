@@ -131,7 +131,8 @@ TEST_F(PanelsOnX11, ABadgeDraggedOntoAnotherWindowsTitleBarGroupsTheTwo) {
     const double titleBar = x->titleBarHeight(WindowElement{alpha}).value_or(0);
     ASSERT_TRUE(waitFor([&] {
         const Rect b = rootFrame(badge.window());
-        return std::abs(b.midX() - alphaFrame.midX()) <= 1 && b.minY() >= alphaFrame.minY() &&
+        // beside the centred title, so it never hides it
+        return b.minX() > alphaFrame.midX() && b.maxX() <= alphaFrame.maxX() && b.minY() >= alphaFrame.minY() &&
                (titleBar == 0 || b.maxY() <= alphaFrame.minY() + titleBar);
     })) << "the badge sits on alpha's title bar: " << rootFrame(badge.window()) << " in " << alphaFrame;
 

@@ -64,7 +64,7 @@ TEST_F(WindowHintsOnX11, MarkedWindowsAreNeverStandard) {
     }
     ASSERT_TRUE(waitFor([&] { return managed(plain) && managed(own); }));
     EXPECT_EQ(x->kind(WindowElement{plain.winId()}), WindowKind::standard);
-    EXPECT_EQ(x->kind(WindowElement{own.winId()}), WindowKind::other);
+    EXPECT_NE(x->kind(WindowElement{own.winId()}), WindowKind::standard);
 }
 
 TEST_F(WindowHintsOnX11, KeptOutOfTaskbarsWhenShownAlreadyShownOrShownAgain) {

@@ -231,6 +231,7 @@ TEST_F(ManagerOnX11, AMemberMaximisedByTheWindowManagerLeavesRoomForTheStrip) {
         << x->frame(WindowElement{b}).value_or(Rect{}) << " visible " << visible << " " << m.status();
     EXPECT_GE(group->frame.minY() - 43, visible.minY()) << "the whole strip is on screen: " << group->frame;
     EXPECT_GE(group->frame.width(), visible.width() - 2);
+}
 
 TEST_F(ManagerOnX11, HugeSavedFrameLeavesTheWindowsAUsableSizeAndIsSavedBackClamped) {
     const auto a = client->open("a", "title=A x=100 y=100 w=500 h=300 class=velmora-test,VelmoraTest");
@@ -264,9 +265,12 @@ TEST_F(ManagerOnX11, HugeSavedFrameLeavesTheWindowsAUsableSizeAndIsSavedBackClam
         EXPECT_TRUE(scheduler.waitFor([&] { return usable(x->frame(WindowElement{xid}).value_or(Rect{})); }))
             << *x->frame(WindowElement{xid}) << " on " << visible;
     EXPECT_EQ(manager->windows().size(), 2u) << "both stay listed, so they can be regrouped";
-    const auto saved = GroupPersistence::load(*folders.data / "groups.json", std::nullopt);
-    ASSERT_EQ(saved.size(), 1u);
-    EXPECT_TRUE(usable(saved.front().frame())) << saved.front().frame();
+    // The clamped frame is written once the save that follows the restoration is due.
+    std::vector<SavedTabGroup> saved;
+    EXPECT_TRUE(scheduler.waitFor([&] {
+        saved = GroupPersistence::load(*folders.data / "groups.json", std::nullopt);
+        return saved.size() == 1 && usable(saved.front().frame());
+    })) << (saved.empty() ? Rect{} : saved.front().frame());
 }
 
 }  // namespace

@@ -112,7 +112,7 @@ TEST_F(X11DesktopTest, EnumerationKeepsClientListOrderAndTellsStandardFromOther)
         {"main", "type=normal", WindowKind::standard, 0},
         {"untyped", "", WindowKind::standard, 0},
         {"tiny", "w=50 h=30", WindowKind::standard, 0},  // sizes are the manager's to judge
-        {"dialog", "type=dialog", WindowKind::other, 0},
+        {"dialog", "type=dialog", WindowKind::switcherOnly, 0},  // a stand-alone dialog: listed, never grouped
         {"utility", "type=utility", WindowKind::other, 3},
         {"transient", "transient=main", WindowKind::other, 0},
         {"skip", "type=normal skiptaskbar", WindowKind::other, 0},
