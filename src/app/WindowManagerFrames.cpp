@@ -15,7 +15,6 @@ namespace corvane {
 
 namespace {
 constexpr double frameTolerance = 1;
-constexpr double stripReservedHeight = 43;
 constexpr double minimumResizeWidth = 320;
 constexpr double minimumResizeHeight = 180;
 constexpr Seconds joinCheckDelay{3.0};
@@ -121,6 +120,30 @@ void WindowManager::fitGroupToScreen(const GroupRef& group) {
     syncSavedGroup(group);
 }
 
+void WindowManager::keepGroupsOnScreens() {
+    if (!trusted_) return;
+    auto screens = platform_.screens.screens();
+    if (screens == knownScreens_) return;
+    knownScreens_ = screens;
+    if (screens.empty()) return;
+    std::vector<Rect> frames;
+    for (const auto& s : screens) frames.push_back(s.frame);
+    const Rect& primary = screens.front().visibleFrame;
+    for (const auto& group : groups_) {
+        const auto relocated = GroupScreenFitPolicy::relocatedFrame(
+            group->frame, frames, primary, TabStripGeometry::reservedHeight(rootPixelsPerPoint(primary.origin)));
+        if (!relocated) continue;
+        logLifecycle([&] { return "group-screen-gone group=" + group->id.toString(); });
+        endGroupJoinProtection(group->id);
+        groupZoomRestoreFrames_.erase(group->id);
+        group->isZoomed = false;
+        group->frame = *relocated;
+        moveMembers(*group, group->frame);
+        if (tabStrips_) tabStrips_->updateFrame(*group);
+        syncSavedGroup(group);
+    }
+}
+
 void WindowManager::expectGroupJoinFrame(const Rect& frame, const Uuid& groupID, const WindowRef& joining) {
     groupJoinFrameProtection_.begin(groupID, frame);
     if (auto pending = pendingGroupJoinCleanup_.find(groupID); pending != pendingGroupJoinCleanup_.end()) {
@@ -186,7 +209,8 @@ void WindowManager::toggleZoomGroup(const Uuid& groupID) {
         where = all.front();
     }
     endGroupJoinProtection(groupID);
-    const Rect maximized = GroupZoomPolicy::maximizedContentFrame(axVisibleFrame(*where), stripReservedHeight);
+    const Rect maximized = GroupZoomPolicy::maximizedContentFrame(
+        axVisibleFrame(*where), TabStripGeometry::reservedHeight(rootPixelsPerPoint(where->frame.origin)));
     takeZoomTransition(*group, GroupZoomPolicy::toggle(group->frame, maximized, zoomRestoreFrame(groupID)));
     moveMembers(*group, group->frame);
     if (tabStrips_) tabStrips_->updateFrame(*group);
@@ -219,7 +243,8 @@ void WindowManager::layoutGroup(const Uuid& groupID, GroupLayout layout, const R
     auto group = liveGroup(groupID);
     if (!group) return;
     endGroupJoinProtection(groupID);
-    takeZoomTransition(*group, GroupLayoutPolicy::transition(layout, originalFrame, visibleFrame, stripReservedHeight,
+    takeZoomTransition(*group, GroupLayoutPolicy::transition(layout, originalFrame, visibleFrame,
+                                                             TabStripGeometry::reservedHeight(rootPixelsPerPoint(visibleFrame.origin)),
                                                              zoomRestoreFrame(groupID)));
     bool allMoved = true;
     for (const auto& w : group->windows) allMoved = move(w, group->frame) && allMoved;
