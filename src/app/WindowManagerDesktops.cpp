@@ -1,4 +1,6 @@
 // Groups on virtual desktops: a group lives where its front member is.
+#include <algorithm>
+
 #include "WindowManager.h"
 #include "core/GroupDesktopPolicy.h"
 #include "core/L10n.h"
@@ -13,21 +15,27 @@ void WindowManager::syncGroupDesktops() {
 
 void WindowManager::syncGroupDesktop(const GroupRef& group) {
     auto& desktop = platform_.windows;
-    const auto frontWindow = windowWithID(group->windows, group->selectedID);
-    if (!frontWindow) return;
     std::unordered_map<std::string, int> seen;
-    auto member = [&](const WindowRef& w) {
+    std::vector<GroupDesktopPolicy::Member> members;
+    for (const auto& w : group->windows) {
         GroupDesktopPolicy::Member m{w->id, desktop.desktop(w->element), std::nullopt};
         if (auto last = group->memberDesktops.find(w->id); last != group->memberDesktops.end()) m.lastSeen = last->second;
         if (m.desktop) seen[w->id] = *m.desktop;
-        return m;
-    };
-    const auto front = member(frontWindow);
-    std::vector<GroupDesktopPolicy::Member> others;
-    for (const auto& w : group->windows)
-        if (w != frontWindow) others.push_back(member(w));
-    const auto transition = GroupDesktopPolicy::transition(group->desktop, front, others);
+        members.push_back(std::move(m));
+    }
+    // The member in front at the last look leads when it has moved since: the window manager
+    // focuses another window as it sends the active one away, and that may be a member.
+    auto isFront = [&](const GroupDesktopPolicy::Member& m) { return m.id == group->selectedID; };
+    auto lastFront = std::find_if(members.begin(), members.end(), [&](const GroupDesktopPolicy::Member& m) {
+        return m.id == group->desktopFrontID && m.lastSeen && m.desktop && *m.lastSeen != *m.desktop;
+    });
+    auto front = lastFront != members.end() ? lastFront : std::find_if(members.begin(), members.end(), isFront);
+    if (front == members.end()) return;
+    const auto frontMember = *front;
+    members.erase(front);
+    const auto transition = GroupDesktopPolicy::transition(group->desktop, frontMember, members);
     group->memberDesktops = std::move(seen);
+    group->desktopFrontID = group->selectedID;
 
     for (const auto& id : transition.following)
         if (auto w = windowWithID(group->windows, id)) desktop.moveToDesktop(w->element, *transition.desktop);

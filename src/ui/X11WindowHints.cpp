@@ -102,6 +102,7 @@ public:
 };
 
 constexpr const char* desktopProperty = "velmoraDesktop";
+constexpr const char* desktopWatchedProperty = "velmoraDesktopWatched";
 
 // The desktop a window is kept on, as EWMH numbers it.
 std::optional<uint32_t> keptDesktop(const QWidget& window) {
@@ -140,7 +141,10 @@ public:
 void keepOnDesktop(QWidget& window, std::optional<int> desktop) {
     QWidget& top = *window.window();
     if (!native(top)) return;
-    if (!top.findChild<DesktopOnShow*>(QString(), Qt::FindDirectChildrenOnly)) top.installEventFilter(new DesktopOnShow(&top));
+    if (!top.property(desktopWatchedProperty).toBool()) {
+        top.installEventFilter(new DesktopOnShow(&top));
+        top.setProperty(desktopWatchedProperty, true);
+    }
     top.setProperty(desktopProperty, desktop ? QVariant(*desktop) : QVariant());
     if (top.isVisible()) writeDesktop(top, true);
 }

@@ -130,3 +130,47 @@ TEST_F(Monitors, AGroupOnAMonitorThatGoesAwayMovesOntoTheOneThatRemains) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Desktops, TheGroupFollowsItsFrontMemberEvenWhenAnotherMemberTookTheFocusFirst) {
+    auto g = makeGroup({a, b, c});
+    manager->activate(g->id, id(a), true);
+    tick();
+    // The window manager sends the front member away and focuses the next member at once; the
+    // manager notices the focus before it looks at desktops again.
+    desktop.userMoveToDesktop(a, 1);
+    desktop.userActivate(b);
+    clock.runPending();
+    manager->activate(g->id, id(b), false);
+    desktop.userSwitchDesktop(0);
+    tick(2);
+    EXPECT_EQ(titles(*g), (Titles{"a", "b", "c"}));
+    EXPECT_EQ(g->desktop, 1);
+    EXPECT_EQ(desktopsOf({a, b, c}), (std::vector<std::optional<int>>{1, 1, 1}));
+}
+
+}  // namespace
+
+namespace {
+
+class Scales : public EditorAndViewer {};
+
+TEST_F(Scales, TheRoomForTheStripKeepsItsPhysicalSize) {
+    for (double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        manager.reset();
+        panels.rootPixelsPerPoint = scale;
+        if (!editor) openWindows();
+        desktop.userSetFrame(a, {100, 100, 800, 600});
+        start();
+        auto g = makeGroup({a, b});
+        const double room = 43 * scale;
+        EXPECT_EQ(g->frame, Rect(100, 100 + room, 800, 600 - room)) << "a new group leaves room above it";
+        manager->layoutGroup(g->id, GroupLayout::left, g->frame, {0, 32, 1920, 1048});
+        EXPECT_EQ(g->frame, Rect(0, 32 + room, 960, 1048 - room)) << "so does a layout";
+        manager->closeGroup(g->id, false);
+    }
+}
+
+}  // namespace
