@@ -94,7 +94,7 @@ TEST_F(FloatingPanels, TheBadgeHandleDragsAfterEightPointsAndTellsWhereItWasLetG
     WindowBadgePanel badge;
     DragReport group;
     badge.setActions({.groupDrag = group.actions(), .layoutDrag = {}});
-    badge.open({464, 54, 72, 22}, "4242-7");
+    badge.open({464, 54, 72 * ratio(), 22 * ratio()}, "4242-7");
     badge.setShown(true);
     auto* handle = named<QAbstractButton>(badge.window(), qtext(L10n::text("Drag into a Velmora group or onto another window title bar")));
     ASSERT_TRUE(handle);
