@@ -39,6 +39,9 @@ void WindowManager::syncGroupDesktop(const GroupRef& group) {
 
     for (const auto& id : transition.following)
         if (auto w = windowWithID(group->windows, id)) desktop.moveToDesktop(w->element, *transition.desktop);
+    // The window manager stacks each arrival on top: the front member goes back above them.
+    if (!transition.following.empty())
+        if (auto w = windowWithID(group->windows, frontMember.id)) desktop.raise(w->element);
     if (transition.desktop != group->desktop) {
         if (group->desktop)
             logLifecycle([&] {

@@ -82,6 +82,7 @@ void WindowManager::dropWindow(const std::string& windowID, const Uuid& groupID,
     emit groupsChanged();
     syncSavedGroup(target);
     refreshWindowBadges();
+    syncGroupDesktop(target);
     redrawTabStrip(target);
     activate(target->id, windowID, false);
     setStatus(L10n::text("Added %@ to tab group", {window->title}));

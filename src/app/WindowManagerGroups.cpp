@@ -244,6 +244,7 @@ bool WindowManager::updateGroup(const Uuid& groupID) {
     for (const auto& m : removed) move(m, detachedFrame(m, std::nullopt));
 
     emit groupsChanged();
+    syncGroupDesktop(group);
     showTabStrip(group);
     refreshWindowBadges();
     activate(group->id, group->selectedID, true);

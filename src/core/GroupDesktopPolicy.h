@@ -24,8 +24,8 @@ struct Transition {
 };
 
 // `groupDesktop` is the group's desktop after the previous pass (none before the first). A member
-// that just joined, or one still waiting for an earlier request to follow, is moved; one whose
-// desktop changed since the previous pass while the front stayed leaves.
+// that just joined (the front too), or one still waiting for an earlier request to follow, is
+// moved; one whose desktop changed since the previous pass while the front stayed leaves.
 Transition transition(std::optional<int> groupDesktop, const Member& front, const std::vector<Member>& others);
 
 }  // namespace corvane::GroupDesktopPolicy

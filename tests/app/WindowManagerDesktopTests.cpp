@@ -93,6 +93,7 @@ TEST_F(Desktops, AGroupWhoseMemberTheWindowManagerHasNotMovedYetKeepsIt) {
     tick(3);
     EXPECT_EQ(titles(*g), (Titles{"a", "b"})) << "b waits for the window manager, it did not leave";
     desktop.faults(b).ignoresDesktopMoves = false;
+    desktop.userSwitchDesktop(1);  // any change of the desktop wakes the passes
     tick();
     EXPECT_EQ(desktop.desktop(b), 1);
 }
@@ -112,7 +113,7 @@ protected:
 
 TEST_F(Monitors, AGroupOnAMonitorThatGoesAwayMovesOntoTheOneThatRemains) {
     desktop.userSetFrame(a, {2200, 300, 700, 500});
-    tick();
+    manager->reloadWindowListPreservingSelection();
     auto onRight = makeGroup({a, b});
     auto onLeft = makeGroup({c, photo});
     const Rect leftFrame = onLeft->frame;

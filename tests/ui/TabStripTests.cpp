@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include <QAbstractButton>
@@ -125,6 +126,8 @@ protected:
         return s ? s->childAt(s->width() - 121, s->height() / 2) : nullptr;
     }
     static double ratio() { return QGuiApplication::primaryScreen()->devicePixelRatio(); }
+    // The root y of a strip whose group's top is `groupTop`: whole logical pixels, rounded up.
+    static double stripTop(double groupTop) { return std::floor((groupTop - 43 * ratio()) / ratio()) * ratio(); }
     // A point of `widget` in its strip's coordinates.
     static QPointF inStrip(const QWidget& widget, QPointF local) { return widget.mapTo(widget.window(), local); }
     static QPointF centre(const QWidget& widget) { return QRectF(widget.rect()).center(); }
@@ -216,7 +219,7 @@ TEST_F(TabStripTest, OnlyTheGripDragReportsMoves) {
     group->frame = {160, 203, 500, 300};
     panels.updateFrame(*group);
     const double r = ratio();
-    const Rect placed{160, 203 - 43 * r, std::max(500.0, 280 * r), 40 * r};
+    const Rect placed{160, stripTop(203), std::max(500.0, 280 * r), 40 * r};
     EXPECT_EQ(panels.visibleFrame(group->id), placed);
     EXPECT_TRUE(moves.empty());
 
@@ -229,12 +232,12 @@ TEST_F(TabStripTest, OnlyTheGripDragReportsMoves) {
     QTest::mouseMove(handle, press + step);
     ASSERT_EQ(moves.size(), 1u);
     EXPECT_EQ(moves[0].first, group->id);
-    EXPECT_EQ(moves[0].second, Point(160 + 15 * r, 203 + 10 * r));
+    EXPECT_EQ(moves[0].second, Point(160 + 15 * r, placed.minY() + 10 * r + 43 * r));
     EXPECT_EQ(panels.visibleFrame(group->id), Rect(160 + 15 * r, placed.minY() + 10 * r, placed.width(), placed.height()));
     // The grip has moved with the strip: the same spot on it is now twice the step from the press.
     QTest::mouseMove(handle, press + step);
     ASSERT_EQ(moves.size(), 2u);
-    EXPECT_EQ(moves[1].second, Point(160 + 30 * r, 203 + 20 * r));
+    EXPECT_EQ(moves[1].second, Point(160 + 30 * r, placed.minY() + 20 * r + 43 * r));
     QTest::mouseRelease(handle, Qt::LeftButton, {}, press + step);
 
     // The manager answers a move by placing the strip itself; that is not the user's move.
@@ -256,7 +259,7 @@ TEST_F(TabStripTest, TheEmptyRestOfTheRowIsAGripToo) {
     QTest::mouseMove(rest, rest->rect().center() + QPoint(0, 5));
     QTest::mouseRelease(rest, Qt::LeftButton);
     ASSERT_EQ(moves.size(), 1u);
-    EXPECT_EQ(moves[0].second, Point(100, 143 + 5 * ratio()));
+    EXPECT_EQ(moves[0].second, Point(100, stripTop(143) + 5 * ratio() + 43 * ratio()));
 }
 
 TEST_F(TabStripTest, TabsThatDoNotFitScrollAndLeaveTheGripFree) {
@@ -389,7 +392,7 @@ TEST_F(TabStripTest, HiddenStripsStayHiddenUntilUnhidden) {
     EXPECT_TRUE(s->isVisible());
     EXPECT_EQ(panels.visibleGroupID(number), group->id);
     // A hidden strip kept following its group.
-    EXPECT_EQ(panels.visibleFrame(group->id), Rect(180, 100, 300, 40));
+    EXPECT_EQ(panels.visibleFrame(group->id), Rect(180, stripTop(143), std::max(300.0, 280 * ratio()), 40 * ratio()));
 
     panels.hide(group->id);
     panels.show(group);
@@ -459,7 +462,7 @@ TEST_F(TabStripTest, APressBecomesATabDragAfterEightPoints) {
          }) {
         SCOPED_TRACE(c.name);
         detaches.clear();
-        auto group = makeGroup({100, 143, 600, 300}, {"Notes", "Mail"});
+        auto group = makeGroup({100, 143, 600 * ratio(), 300}, {"Notes", "Mail"});
         panels.show(group);
         QAbstractButton* mail = tab(group, "Mail");
         ASSERT_NE(mail, nullptr);
@@ -491,7 +494,7 @@ std::unique_ptr<QMimeData> tabDrag(const std::string& windowID) {
 }
 
 TEST_F(TabStripTest, DraggingATabOverItsStripReordersItLive) {
-    auto group = makeGroup({100, 143, 700, 300}, {"Notes", "Mail", "Calendar"});
+    auto group = makeGroup({100, 143, 700 * ratio(), 300}, {"Notes", "Mail", "Calendar"});
     panels.show(group);
     QWidget* s = strip(group);
     ASSERT_NE(s, nullptr);
@@ -524,8 +527,8 @@ TEST_F(TabStripTest, DraggingATabOverItsStripReordersItLive) {
 }
 
 TEST_F(TabStripTest, ATabFromAnotherStripJoinsWhereItIsDropped) {
-    auto source = makeGroup({100, 143, 600, 300}, {"Notes", "Mail"});
-    auto target = makeGroup({100, 543, 600, 300}, {"Calendar", "Terminal"});
+    auto source = makeGroup({100, 143, 600 * ratio(), 300}, {"Notes", "Mail"});
+    auto target = makeGroup({100, 543, 600 * ratio(), 300}, {"Calendar", "Terminal"});
     panels.show(source);
     panels.show(target);
     QWidget* s = strip(target);
