@@ -196,7 +196,9 @@ TEST_F(StripsOnX11, AGroupFollowsItsFrontMemberToAnotherDesktopWithItsStripShown
     ASSERT_TRUE(settled(alpha, beta));
     manager->dropWindow(listed(gamma)->id, g->id, std::nullopt);
     manager->activate(g->id, listed(alpha)->id, false);
-    ASSERT_TRUE(waitFor([&] { return x->activeWindow() == WindowElement{alpha}; }));
+    // Velmora has looked at the group's desktops with alpha in front, as it has by the time a
+    // person gets to send the window away.
+    ASSERT_TRUE(waitFor([&] { return x->activeWindow() == WindowElement{alpha} && g->desktopFrontID == listed(alpha)->id; }));
     const auto stripWindow = std::uint32_t(tab("Alpha")->window()->winId());
     auto stripOnScreen = [&] {
         auto entries = x->onScreenWindows();
@@ -226,6 +228,8 @@ TEST_F(StripsOnX11, AGroupFollowsItsFrontMemberToAnotherDesktopWithItsStripShown
     EXPECT_TRUE(waitFor(stripOnScreen)) << "back and forth, the strip stays with its group";
 
     // A back member sent away alone leaves the group where it is.
+    manager->activate(g->id, listed(alpha)->id, false);
+    ASSERT_TRUE(waitFor([&] { return x->activeWindow() == WindowElement{alpha} && g->desktopFrontID == listed(alpha)->id; }));
     ASSERT_EQ(x->moveToDesktop(WindowElement{gamma}, 0), WriteResult::ok);
     ASSERT_TRUE(waitFor([&] { return !groupOf(gamma); })) << "gamma left";
     EXPECT_EQ(groupOf(alpha), g);
