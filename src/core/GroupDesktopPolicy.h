@@ -23,9 +23,10 @@ struct Transition {
     friend bool operator==(const Transition&, const Transition&) = default;
 };
 
-// `groupDesktop` is the group's desktop after the previous pass (none before the first). A member
-// that just joined (the front too), or one still waiting for an earlier request to follow, is
-// moved; one whose desktop changed since the previous pass while the front stayed leaves.
+// `groupDesktop` is the group's desktop after the previous pass (none before the first). The
+// front leads only when its own desktop changed since then. A member that just joined (the front
+// too), or one still waiting for an earlier request to follow, is moved; one whose desktop changed
+// since the previous pass while the front stayed leaves.
 Transition transition(std::optional<int> groupDesktop, const Member& front, const std::vector<Member>& others);
 
 }  // namespace corvane::GroupDesktopPolicy

@@ -25,6 +25,8 @@ TEST(GroupDesktopPolicy, Transition) {
              {"a joining window moves to the group", 0, {"a", 0, 0}, {{"b", 3, std::nullopt}}, {0, {"b"}, {}}},
              {"a joining window put in front moves to the group too", 0, {"b", 3, std::nullopt}, {{"a", 0, 0}},
               {0, {"b"}, {}}},
+             {"a follower that got the focus before it arrived still follows", 1, {"b", 0, 0}, {{"a", 1, 1}},
+              {1, {"b"}, {}}},
              {"first look: all gather on the front's desktop", std::nullopt, {"a", 2, std::nullopt},
               {{"b", 0, std::nullopt}}, {2, {"b"}, {}}},
              {"a follower the window manager has not moved yet is asked again", 1, {"a", 1, 1}, {{"b", 0, 0}},
