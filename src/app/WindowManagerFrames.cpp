@@ -89,7 +89,7 @@ void WindowManager::syncExternallyChangedGroupFrames() {
         auto where = screen({action.frame.midX(), action.frame.midY()});
         if (where)
             takeZoomTransition(*group, GroupZoomPolicy::adoptWindowFrame(action.frame, group->frame, axVisibleFrame(*where),
-                                                                         stripReservedHeight, zoomRestoreFrame(group->id)));
+                                                                         TabStripGeometry::reservedHeight(rootPixelsPerPoint(where->frame.origin)), zoomRestoreFrame(group->id)));
         else
             group->frame = action.frame;
         // The front window goes too when the group could not take its frame as it was.
@@ -111,7 +111,7 @@ void WindowManager::fitGroupToScreen(const GroupRef& group) {
     auto where = screen({group->frame.midX(), group->frame.midY()});
     if (!where) return;
     // Fitted below the strip's band, so a member larger than the group never pushes the strip off.
-    const Rect room = GroupZoomPolicy::maximizedContentFrame(axVisibleFrame(*where), stripReservedHeight);
+    const Rect room = GroupZoomPolicy::maximizedContentFrame(axVisibleFrame(*where), TabStripGeometry::reservedHeight(rootPixelsPerPoint(where->frame.origin)));
     const Point origin = GroupScreenFitPolicy::fittedOrigin(group->frame, largest, room);
     if (origin == group->frame.origin) return;
     group->frame.origin = origin;
