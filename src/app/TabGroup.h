@@ -4,6 +4,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "AccessibilityWindow.h"
@@ -29,6 +30,12 @@ public:
     Rect frame;
     std::string selectedID;
     bool isZoomed = false;
+    // The virtual desktop the group lives on (GroupDesktopPolicy::allDesktops: every one), none
+    // before the first look; the desktop each member was on at the last look, and the member in
+    // front then (the window manager may focus another member before the look that sees a move).
+    std::optional<int> desktop;
+    std::unordered_map<std::string, int> memberDesktops;
+    std::string desktopFrontID;
     AutomaticGroupMembership automaticMembership;
     AutomaticGroupRule automaticRule;
     // Members Velmora asked to close. An application may still keep its window (a save question

@@ -13,10 +13,12 @@
 
 namespace corvane {
 
+// In points: root pixels at a scale of 1, twice as many at a scale of 2.
 namespace TabStripGeometry {
 inline constexpr double height = 40;
 inline constexpr double gap = 3;  // between the strip's bottom edge and the group's top edge
-inline constexpr double minimumWidth = 280;
+// In root pixels at a scale: the room a group leaves above itself for its strip.
+inline double reservedHeight(double rootPixelsPerPoint) { return (height + gap) * rootPixelsPerPoint; }
 }  // namespace TabStripGeometry
 
 // What the strips report; the controller adds the group id before it calls out.
@@ -55,6 +57,8 @@ public:
     // shows it again.
     virtual void show(const GroupRef& group) = 0;
     virtual void updateFrame(const TabGroup& group) = 0;
+    // Puts the strip on the group's virtual desktop, so the window manager shows it there only.
+    virtual void moveToDesktop(const TabGroup& group) = 0;
     // Marks the tab selected and brings the strip forward unless hidden.
     virtual void select(const std::string& windowID, const Uuid& groupID) = 0;
     virtual void hide(const Uuid& groupID) = 0;

@@ -23,8 +23,9 @@ constexpr double moveThreshold = 0.5;
 constexpr double titleBarButtonsRoom = 110;
 }  // namespace
 
-WindowBadgeController::WindowBadgeController(const Platform& platform, WindowBadgeDisplay* display)
-    : platform_(platform), display_(display), tasks_(platform_.scheduler) {
+WindowBadgeController::WindowBadgeController(const Platform& platform, WindowBadgeDisplay* display,
+                                             std::function<double(Point rootPoint)> rootPixelsPerPoint)
+    : platform_(platform), display_(display), rootPixelsPerPoint_(std::move(rootPixelsPerPoint)), tasks_(platform_.scheduler) {
     if (!display_) return;
     display_->setActions(WindowBadgeActions{
         .groupDrag =
@@ -73,11 +74,17 @@ WindowBadgeController::~WindowBadgeController() {
     if (badgeFrame_) display_->close();
 }
 
-Rect WindowBadgeController::badgeFrame(const Rect& windowFrame, double titleBarHeight) {
-    const double x = std::max(windowFrame.midX() - width / 2, windowFrame.maxX() - titleBarButtonsRoom - width);
-    if (titleBarHeight < minimumTitleBarHeight) return {x, windowFrame.minY() + clientTitleBarInset, width, height};
-    const double fitted = std::min(height, titleBarHeight - 2 * titleBarMargin);
-    return {x, windowFrame.minY() + (titleBarHeight - fitted) / 2, width, fitted};
+Rect WindowBadgeController::badgeFrame(const Rect& windowFrame, double titleBarHeight, double rootPixelsPerPoint) {
+    const double s = rootPixelsPerPoint;
+    const double x = std::max(windowFrame.midX() - width * s / 2, windowFrame.maxX() - (titleBarButtonsRoom + width) * s);
+    if (titleBarHeight < minimumTitleBarHeight * s)
+        return {x, windowFrame.minY() + clientTitleBarInset * s, width * s, height * s};
+    const double fitted = std::min(height * s, titleBarHeight - 2 * titleBarMargin * s);
+    return {x, windowFrame.minY() + (titleBarHeight - fitted) / 2, width * s, fitted};
+}
+
+Rect WindowBadgeController::badgeFrameAtScale(const Rect& windowFrame, double titleBarHeight) const {
+    return badgeFrame(windowFrame, titleBarHeight, rootPixelsPerPoint_ ? rootPixelsPerPoint_(windowFrame.origin) : 1);
 }
 
 void WindowBadgeController::update(const std::vector<WindowRef>& windows, const std::set<std::string>& groupedIDs) {
@@ -112,7 +119,7 @@ void WindowBadgeController::reconcileFocusedWindow() {
 
 void WindowBadgeController::openBadge(const AccessibilityWindow& window) {
     const Rect frame = platform_.windows.frame(window.element).value_or(window.frame);
-    badgeFrame_ = badgeFrame(frame, platform_.windows.titleBarHeight(window.element).value_or(0));
+    badgeFrame_ = badgeFrameAtScale(frame, platform_.windows.titleBarHeight(window.element).value_or(0));
     shown_ = false;
     if (display_) display_->open(*badgeFrame_, window.id);
     startPointerPolling();
@@ -169,7 +176,7 @@ void WindowBadgeController::updatePositions() {
     auto titleBar = platform_.windows.titleBarHeight(window->element);
     // Unreadable: the badge keeps its last place.
     if (!frame || !titleBar) return;
-    const Rect moved = badgeFrame(*frame, *titleBar);
+    const Rect moved = badgeFrameAtScale(*frame, *titleBar);
     if (std::abs(moved.minX() - badgeFrame_->minX()) > moveThreshold ||
         std::abs(moved.minY() - badgeFrame_->minY()) > moveThreshold || moved.size != badgeFrame_->size) {
         badgeFrame_ = moved;

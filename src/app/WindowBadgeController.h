@@ -31,7 +31,9 @@ public:
     static constexpr double width = 72;
     static constexpr double height = 22;
 
-    WindowBadgeController(const Platform& platform, WindowBadgeDisplay* display);
+    // `rootPixelsPerPoint` sizes the badge for the screen it is on; absent: 1.
+    WindowBadgeController(const Platform& platform, WindowBadgeDisplay* display,
+                          std::function<double(Point rootPoint)> rootPixelsPerPoint = {});
     ~WindowBadgeController();
 
     void setCallbacks(WindowBadgeCallbacks callbacks) { callbacks_ = std::move(callbacks); }
@@ -47,10 +49,12 @@ public:
     void updateVisibility();
 
     // On the title bar: inside the window manager's band when it draws one (`titleBarHeight`),
-    // else near the top of a window that draws its own. Centred across the window.
-    static Rect badgeFrame(const Rect& windowFrame, double titleBarHeight);
+    // else near the top of a window that draws its own or whose band is too low for the badge at
+    // this scale. Centred across the window.
+    static Rect badgeFrame(const Rect& windowFrame, double titleBarHeight, double rootPixelsPerPoint = 1);
 
 private:
+    Rect badgeFrameAtScale(const Rect& windowFrame, double titleBarHeight) const;
     void reconcileFocusedWindow();
     void openBadge(const AccessibilityWindow& window);
     void closeBadge();
@@ -62,6 +66,7 @@ private:
 
     Platform platform_;
     WindowBadgeDisplay* display_;
+    std::function<double(Point rootPoint)> rootPixelsPerPoint_;
     TaskScope tasks_;
     WindowBadgeCallbacks callbacks_;
     std::unordered_map<std::string, WindowRef> trackedWindows_;

@@ -42,7 +42,8 @@ void WindowDragLayoutController::update(Point pointer) {
         if (preview_) preview_->hide();
         return;
     }
-    const double reserved = initialGroupID_ ? TabStripGeometry::height + TabStripGeometry::gap : 0;
+    const double scale = callbacks_.rootPixelsPerPoint ? callbacks_.rootPixelsPerPoint(screen->visibleFrame.origin) : 1;
+    const double reserved = initialGroupID_ ? TabStripGeometry::reservedHeight(scale) : 0;
     const auto target =
         GroupLayoutPolicy::transition(*selected_, state_->initialFrame, screen->visibleFrame, reserved, std::nullopt).targetFrame;
     if (preview_) preview_->show(target, L10n::text(title(*selected_)));

@@ -23,6 +23,8 @@ struct WindowDragLayoutCallbacks {
     std::function<void(const WindowRef& window, const std::optional<Uuid>& groupID, GroupLayout layout,
                        const Rect& originalFrame, const Rect& visibleFrame)>
         apply;
+    // Root pixels per point at a root point, for the strip's room above a group; absent: 1.
+    std::function<double(Point rootPoint)> rootPixelsPerPoint;
 };
 
 class WindowDragLayoutController {

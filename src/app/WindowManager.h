@@ -83,6 +83,8 @@ public:
     WindowRef focusedWindow();
     void focusAndRaise(const WindowRef& window);
     std::optional<Screen> screen(Point containingAXPoint);
+    // Root pixels per point of the strips' design at a root point (the UI's scale there).
+    double rootPixelsPerPoint(Point rootPoint) const;
     static Rect axVisibleFrame(const Screen& screen) { return screen.visibleFrame; }
     // The band above a group frame that its tab strip takes.
     static constexpr double stripReservedHeight = 43;
@@ -138,6 +140,9 @@ public:
     // (none: the end). Points are root pixels, like every frame here.
     void dropWindow(const std::string& windowID, const Uuid& groupID, const std::optional<std::string>& before);
     void detachTab(const Uuid& groupID, const std::string& windowID, std::optional<Point> at);
+    // Takes a member out of its group where the window is; true when that dissolved the group,
+    // none when it was no member.
+    std::optional<bool> leaveGroup(const GroupRef& group, const WindowRef& window, const std::string& source);
     // What a window dragged by its badge would be dropped on.
     std::optional<WindowGroupDropPolicy::Candidate> groupDropTarget(const std::string& windowID, Point at);
     // A badge dropped on another ungrouped window's title bar groups the two.
@@ -259,8 +264,14 @@ private:
     void rememberFocusedExternalWindow();
     void syncFocusedGroupSelection();
     void syncExternallyChangedGroupFrames();
+    // Keeps each group on its front member's desktop: the others follow it, a member that went
+    // elsewhere on its own leaves.
+    void syncGroupDesktops();
+    void syncGroupDesktop(const GroupRef& group);
     void moveMembers(const TabGroup& group, const Rect& frame, const WindowRef& except = nullptr);
     void fitGroupToScreen(const GroupRef& group);
+    // Groups left on a monitor that went away go onto the primary one.
+    void keepGroupsOnScreens();
     std::optional<Rect> zoomRestoreFrame(const Uuid& groupID) const;
     // Takes a zoom or layout transition: the frame, the restore frame it leaves and the zoom state.
     void takeZoomTransition(TabGroup& group, const GroupZoomTransition& transition);
@@ -361,6 +372,7 @@ private:
     // Elements of windows the desktop reported closed, until the next pass has let their members go:
     // whatever window carries such an element now is another one.
     std::set<WindowElement> closedWindows_;
+    std::vector<Screen> knownScreens_;  // as the last pass saw them
     std::optional<TaskId> groupSyncTimer_;
     std::optional<TaskId> tabStripTimer_;
     Seconds lastDesktopChange_{};

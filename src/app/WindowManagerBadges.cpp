@@ -22,8 +22,9 @@ void WindowManager::installWindowBadges() {
                 else
                     layoutUngroupedWindow(window, layout, originalFrame, visibleFrame);
             },
+        .rootPixelsPerPoint = panels_.rootPixelsPerPoint,
     });
-    windowBadgeController_ = std::make_unique<WindowBadgeController>(platform_, panels_.badge);
+    windowBadgeController_ = std::make_unique<WindowBadgeController>(platform_, panels_.badge, panels_.rootPixelsPerPoint);
     windowBadgeController_->setCallbacks(WindowBadgeCallbacks{
         .onBeginGroupDrag =
             [this](const std::string& windowID, Point pointer) {

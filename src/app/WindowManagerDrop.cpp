@@ -82,6 +82,7 @@ void WindowManager::dropWindow(const std::string& windowID, const Uuid& groupID,
     emit groupsChanged();
     syncSavedGroup(target);
     refreshWindowBadges();
+    syncGroupDesktop(target);
     redrawTabStrip(target);
     activate(target->id, windowID, false);
     setStatus(L10n::text("Added %@ to tab group", {window->title}));
@@ -91,15 +92,26 @@ void WindowManager::dropWindow(const std::string& windowID, const Uuid& groupID,
 
 void WindowManager::detachTab(const Uuid& groupID, const std::string& windowID, std::optional<Point> at) {
     auto group = liveGroup(groupID);
-    if (!group) return;
-    const auto window = windowWithID(group->windows, windowID);
+    const auto window = group ? windowWithID(group->windows, windowID) : nullptr;
     if (!window) return;
-    const auto transition = GroupDetachmentPolicy::transition<std::string>(windowID, memberIDs(*group), group->selectedID);
-    if (!transition) return;
     captureGroupingUndo();
+    const auto dissolved = leaveGroup(group, window, at ? "drag" : "menu-or-search");
+    if (!dissolved) return;
+    move(window, detachedFrame(window, at));
+    focusAndRaise(window);
+    setStatus(*dissolved ? L10n::text("Removed %@ and dissolved the tab group", {window->title})
+                         : L10n::text("Removed %@ from the tab group", {window->title}));
+    recordGroupingUndo();
+}
+
+std::optional<bool> WindowManager::leaveGroup(const GroupRef& group, const WindowRef& window, const std::string& source) {
+    const auto& groupID = group->id;
+    const auto& windowID = window->id;
+    const auto transition = GroupDetachmentPolicy::transition<std::string>(windowID, memberIDs(*group), group->selectedID);
+    if (!transition) return std::nullopt;
     logLifecycle([&] {
         return "detach-tab-action group=" + groupID.toString() + " detached=" + windowID + " bundle=" + window->bundleIdentifier +
-               " source=" + (at ? "drag" : "menu-or-search");
+               " source=" + source;
     });
     group->automaticMembership.exclude(windowID);
     endGroupJoinProtection(groupID);
@@ -121,12 +133,7 @@ void WindowManager::detachTab(const Uuid& groupID, const std::string& windowID, 
         syncSavedGroup(group);
     }
     refreshWindowBadges();
-
-    move(window, detachedFrame(window, at));
-    focusAndRaise(window);
-    setStatus(transition->dissolvesGroup ? L10n::text("Removed %@ and dissolved the tab group", {window->title})
-                                         : L10n::text("Removed %@ from the tab group", {window->title}));
-    recordGroupingUndo();
+    return transition->dissolvesGroup;
 }
 
 std::optional<WindowGroupDropPolicy::Candidate> WindowManager::groupDropTarget(const std::string& windowID, Point at) {

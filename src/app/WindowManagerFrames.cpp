@@ -89,7 +89,7 @@ void WindowManager::syncExternallyChangedGroupFrames() {
         auto where = screen({action.frame.midX(), action.frame.midY()});
         if (where)
             takeZoomTransition(*group, GroupZoomPolicy::adoptWindowFrame(action.frame, group->frame, axVisibleFrame(*where),
-                                                                         stripReservedHeight, zoomRestoreFrame(group->id)));
+                                                                         TabStripGeometry::reservedHeight(rootPixelsPerPoint(where->frame.origin)), zoomRestoreFrame(group->id)));
         else
             group->frame = action.frame;
         // The front window goes too when the group could not take its frame as it was.
@@ -111,13 +111,37 @@ void WindowManager::fitGroupToScreen(const GroupRef& group) {
     auto where = screen({group->frame.midX(), group->frame.midY()});
     if (!where) return;
     // Fitted below the strip's band, so a member larger than the group never pushes the strip off.
-    const Rect room = GroupZoomPolicy::maximizedContentFrame(axVisibleFrame(*where), stripReservedHeight);
+    const Rect room = GroupZoomPolicy::maximizedContentFrame(axVisibleFrame(*where), TabStripGeometry::reservedHeight(rootPixelsPerPoint(where->frame.origin)));
     const Point origin = GroupScreenFitPolicy::fittedOrigin(group->frame, largest, room);
     if (origin == group->frame.origin) return;
     group->frame.origin = origin;
     moveMembers(*group, group->frame);
     if (tabStrips_) tabStrips_->updateFrame(*group);
     syncSavedGroup(group);
+}
+
+void WindowManager::keepGroupsOnScreens() {
+    if (!trusted_) return;
+    auto screens = platform_.screens.screens();
+    if (screens == knownScreens_) return;
+    knownScreens_ = screens;
+    if (screens.empty()) return;
+    std::vector<Rect> frames;
+    for (const auto& s : screens) frames.push_back(s.frame);
+    const Rect& primary = screens.front().visibleFrame;
+    for (const auto& group : groups_) {
+        const auto relocated = GroupScreenFitPolicy::relocatedFrame(
+            group->frame, frames, primary, TabStripGeometry::reservedHeight(rootPixelsPerPoint(primary.origin)));
+        if (!relocated) continue;
+        logLifecycle([&] { return "group-screen-gone group=" + group->id.toString(); });
+        endGroupJoinProtection(group->id);
+        groupZoomRestoreFrames_.erase(group->id);
+        group->isZoomed = false;
+        group->frame = *relocated;
+        moveMembers(*group, group->frame);
+        if (tabStrips_) tabStrips_->updateFrame(*group);
+        syncSavedGroup(group);
+    }
 }
 
 void WindowManager::expectGroupJoinFrame(const Rect& frame, const Uuid& groupID, const WindowRef& joining) {
@@ -185,7 +209,8 @@ void WindowManager::toggleZoomGroup(const Uuid& groupID) {
         where = all.front();
     }
     endGroupJoinProtection(groupID);
-    const Rect maximized = GroupZoomPolicy::maximizedContentFrame(axVisibleFrame(*where), stripReservedHeight);
+    const Rect maximized = GroupZoomPolicy::maximizedContentFrame(
+        axVisibleFrame(*where), TabStripGeometry::reservedHeight(rootPixelsPerPoint(where->frame.origin)));
     takeZoomTransition(*group, GroupZoomPolicy::toggle(group->frame, maximized, zoomRestoreFrame(groupID)));
     moveMembers(*group, group->frame);
     if (tabStrips_) tabStrips_->updateFrame(*group);
@@ -218,7 +243,8 @@ void WindowManager::layoutGroup(const Uuid& groupID, GroupLayout layout, const R
     auto group = liveGroup(groupID);
     if (!group) return;
     endGroupJoinProtection(groupID);
-    takeZoomTransition(*group, GroupLayoutPolicy::transition(layout, originalFrame, visibleFrame, stripReservedHeight,
+    takeZoomTransition(*group, GroupLayoutPolicy::transition(layout, originalFrame, visibleFrame,
+                                                             TabStripGeometry::reservedHeight(rootPixelsPerPoint(visibleFrame.origin)),
                                                              zoomRestoreFrame(groupID)));
     bool allMoved = true;
     for (const auto& w : group->windows) allMoved = move(w, group->frame) && allMoved;

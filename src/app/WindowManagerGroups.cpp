@@ -10,13 +10,12 @@
 namespace corvane {
 
 namespace {
-constexpr double stripReserveLimit = 43;
 constexpr double detachOffset = 28;
 constexpr double dropPointGap = 12;
 
 // Lowers the top edge to leave room above the windows for the tab strip.
-Rect newGroupFrame(const Rect& first) {
-    double d = std::min(first.height() / 3, stripReserveLimit);
+Rect newGroupFrame(const Rect& first, double stripReserve) {
+    double d = std::min(first.height() / 3, stripReserve);
     return {first.minX(), first.minY() + d, first.width(), first.height() - d};
 }
 
@@ -117,7 +116,7 @@ void WindowManager::createGroup() {
 void WindowManager::createGroup(const std::vector<WindowRef>& members) {
     if (members.empty()) return;
     captureGroupingUndo();
-    const Rect frame = newGroupFrame(members.front()->frame);
+    const Rect frame = newGroupFrame(members.front()->frame, TabStripGeometry::reservedHeight(rootPixelsPerPoint(members.front()->frame.origin)));
     for (const auto& member : members) {
         if (!move(member, frame)) {
             setStatus(L10n::text("Could not resize %@. Its window changed or does not support grouping.",
@@ -142,7 +141,7 @@ void WindowManager::createSingleWindowGroup(const WindowRef& window) {
         recordGroupingUndo();
         return;
     }
-    const Rect frame = newGroupFrame(window->frame);
+    const Rect frame = newGroupFrame(window->frame, TabStripGeometry::reservedHeight(rootPixelsPerPoint(window->frame.origin)));
     if (!move(window, frame)) {
         setStatus(L10n::text("Could not resize %@. Its window does not support grouping.", {window->appName}));
         recordGroupingUndo();
@@ -165,6 +164,7 @@ void WindowManager::addGroup(const GroupRef& group, const std::string& event) {
     lastActiveGroupID_ = group->id;
     syncSavedGroup(group);
     refreshWindowBadges();
+    syncGroupDesktop(group);
     showTabStrip(group);
 }
 
@@ -244,6 +244,7 @@ bool WindowManager::updateGroup(const Uuid& groupID) {
     for (const auto& m : removed) move(m, detachedFrame(m, std::nullopt));
 
     emit groupsChanged();
+    syncGroupDesktop(group);
     showTabStrip(group);
     refreshWindowBadges();
     activate(group->id, group->selectedID, true);

@@ -48,6 +48,8 @@ void WindowManager::groupSyncTick() {
     syncWindowInventory();
     reconcileClosedGroupWindows();
     closedWindows_.clear();
+    syncGroupDesktops();
+    keepGroupsOnScreens();
     // Asks the keyboard only during a navigation: the question costs a round trip.
     if (tabNavigationModifiers_ != 0 && (tabNavigationModifiers_ & ~platform_.input.currentModifierFlags()) != 0)
         finishTabNavigation();

@@ -40,6 +40,10 @@ void WindowManager::installTabStripCallbacks() {
     });
 }
 
+double WindowManager::rootPixelsPerPoint(Point rootPoint) const {
+    return panels_.rootPixelsPerPoint ? panels_.rootPixelsPerPoint(rootPoint) : 1;
+}
+
 void WindowManager::showTabStrip(const GroupRef& group) {
     if (tabStrips_) tabStrips_->show(group);
 }
@@ -75,7 +79,8 @@ void WindowManager::syncTabStripVisibility() {
 
     for (const auto& group : groups_) {
         if (minimizedGroupIDs_.contains(group->id)) continue;
-        const Rect strip = TabStripVisibilityPolicy::frame(group->frame, TabStripGeometry::height, TabStripGeometry::gap);
+        const Rect strip = TabStripVisibilityPolicy::frame(group->frame, TabStripGeometry::height, TabStripGeometry::gap,
+                                                           rootPixelsPerPoint(group->frame.origin));
         // A full-screen front member has the whole screen; its strip waits until it leaves.
         const auto selected = windowWithID(group->windows, group->selectedID);
         const bool fullScreen = selected && desktop.isFullScreen(selected->element) == true;

@@ -4,8 +4,9 @@
 
 namespace corvane::TabStripVisibilityPolicy {
 
-Rect frame(const Rect& above, double stripHeight, double gap) {
-    return {above.minX(), above.minY() - stripHeight - gap, std::max(above.width(), minimumWidth), stripHeight};
+Rect frame(const Rect& above, double stripHeight, double gap, double rootPixelsPerPoint) {
+    const double s = rootPixelsPerPoint;
+    return {above.minX(), above.minY() - (stripHeight + gap) * s, std::max(above.width(), minimumWidth * s), stripHeight * s};
 }
 
 bool shouldAutoHide(const Rect& tabStripFrame, const Rect& focusedWindowFrame, bool focusedWindowBelongsToGroup) {

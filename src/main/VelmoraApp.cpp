@@ -16,6 +16,7 @@
 #include "app/persistence/LegacyDefaultsMigrator.h"
 #include "core/L10n.h"
 #include "ui/GroupWindowClosePanel.h"
+#include "ui/PixelScale.h"
 #include "ui/RegionOutlinePanel.h"
 #include "ui/SettingsWindow.h"
 #include "ui/SingleInstance.h"
@@ -101,7 +102,10 @@ std::optional<int> VelmoraApp::start() {
     closeConfirmation_ = std::make_unique<GroupWindowClosePanel>();
     manager_ = std::make_unique<WindowManager>(desktop_->platform(*settings_, folders), tabStrips_.get(), previewPanel_.get(),
                                                FloatingPanels{badge_.get(), dropOutline_.get(), layoutPreview_.get(),
-                                                              closeConfirmation_.get()});
+                                                              closeConfirmation_.get(), [](Point rootPoint) {
+                                                                  return PixelScale::rootPixelsPerPoint(
+                                                                      rootPoint, PixelScale::currentScreens());
+                                                              }});
 
     window_ = std::make_unique<SettingsWindow>(*manager_);
     connect(instance_.get(), &SingleInstance::showRequested, window_.get(), &SettingsWindow::present);

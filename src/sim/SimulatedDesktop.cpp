@@ -46,7 +46,9 @@ bool SimulatedDesktop::readFails(WindowElement w, ReadFault WindowFaults::*which
     return it != windowFaults_.end() && it->second.*which != ReadFault::none;
 }
 
-bool SimulatedDesktop::isViewable(const Win& w) const { return !w.minimized && w.desktop == currentDesktop_; }
+bool SimulatedDesktop::isOnCurrentDesktop(const Win& w) const { return w.desktop == currentDesktop_ || w.desktop == allDesktops; }
+
+bool SimulatedDesktop::isViewable(const Win& w) const { return !w.minimized && isOnCurrentDesktop(w); }
 
 void SimulatedDesktop::post(std::function<void(const DesktopEvents&)> deliver) {
     tasks_.nextTurn([this, deliver = std::move(deliver)] { deliver(events_); });
@@ -137,7 +139,7 @@ WindowElement SimulatedDesktop::openWindow(WindowSpec spec) {
     windows_.push_back(std::move(w));
     auto element = windows_.back().element;
     stacking_.insert(stacking_.begin(), element);
-    if (spec.focus && !spec.minimized && spec.desktop == currentDesktop_) focus(*find(element));
+    if (spec.focus && !spec.minimized && isOnCurrentDesktop(*find(element))) focus(*find(element));
     changed();
     return element;
 }
@@ -194,8 +196,16 @@ void SimulatedDesktop::userSwitchDesktop(int desktop) {
     currentDesktop_ = desktop;
     if (active_) {
         const Win* win = find(*active_);
-        if (win && win->desktop != desktop) loseFocusIfActive(*active_);
+        if (win && !isOnCurrentDesktop(*win)) loseFocusIfActive(*active_);
     }
+    changed();
+}
+
+void SimulatedDesktop::userMoveToDesktop(WindowElement w, int desktop) {
+    Win* win = find(w);
+    if (!win) return;
+    win->desktop = desktop;
+    if (!isOnCurrentDesktop(*win)) loseFocusIfActive(w);
     changed();
 }
 
@@ -248,7 +258,7 @@ void SimulatedDesktop::bringToFront(WindowElement w) {
 }
 
 void SimulatedDesktop::focus(Win& w) {
-    currentDesktop_ = w.desktop;  // activating a window on another desktop switches to it
+    if (w.desktop != allDesktops) currentDesktop_ = w.desktop;  // activating a window on another desktop switches to it
     w.minimized = false;
     bringToFront(w.element);
     if (!w.takesFocus) return;
@@ -497,9 +507,12 @@ std::optional<int> SimulatedDesktop::desktop(WindowElement w) {
 
 WriteResult SimulatedDesktop::moveToDesktop(WindowElement w, int desktop) {
     ++calls_.moveToDesktop;
+    const auto own = windowFaults_.find(w);
+    const bool ignored = own != windowFaults_.end() && own->second.ignoresDesktopMoves;
     return write(w, false, [&](Win& win) {
+        if (ignored) return;
         win.desktop = desktop;
-        if (desktop != currentDesktop_) loseFocusIfActive(w);
+        if (!isOnCurrentDesktop(win)) loseFocusIfActive(w);
     });
 }
 

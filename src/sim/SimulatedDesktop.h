@@ -68,6 +68,7 @@ struct WindowFaults {
     Seconds frameDelay{0};            // frame writes succeed but take effect this much later
     bool refusesClose = false;        // pressClose fails: the window cannot be asked to close
     bool staysOpenOnClose = false;    // asked to close, the application keeps the window (a save question cancelled)
+    bool ignoresDesktopMoves = false; // moveToDesktop succeeds but the window manager has not acted yet
 };
 
 // How often each operation was asked for, so tests and benchmarks can bound the work of a tick.
@@ -127,6 +128,9 @@ public:
     void userActivate(WindowElement);
     void userMinimize(WindowElement, bool minimized);
     void userSwitchDesktop(int desktop);
+    // The user sends a window to another desktop through the window manager (-1: every desktop).
+    void userMoveToDesktop(WindowElement, int desktop);
+    static constexpr int allDesktops = -1;
     void setSizeHints(WindowElement, SizeHints hints);
     bool exists(WindowElement) const;
     // Front to back over every window, minimised and other desktops included.
@@ -303,6 +307,7 @@ private:
     void loseFocusIfActive(WindowElement);
     void setFrontmost(std::optional<std::int32_t> pid);
     void removeWindow(WindowElement);
+    bool isOnCurrentDesktop(const Win&) const;
     bool isViewable(const Win&) const;
     Rect zoomTarget(const Win&) const;
     WindowListEntry entry(const Win&) const;

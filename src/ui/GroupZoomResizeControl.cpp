@@ -10,7 +10,7 @@ namespace corvane {
 
 namespace {
 
-constexpr double side = 24;  // root pixels
+constexpr double side = 24;  // points
 
 Point rootPointer(const QMouseEvent& event) {
     return PixelScale::toRoot(event.globalPosition(), PixelScale::currentScreens());
@@ -93,9 +93,7 @@ void GroupZoomResizeControl::act(GroupZoomResizeGesture::Action action) {
 void GroupZoomResizeControl::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const double unit = PixelScale::rootPixel(*this);
-    p.scale(unit, unit);
-    const QRectF bounds(0, 0, width() / unit, height() / unit);
+    const QRectF bounds(rect());
     const QPointF c = bounds.center();
     QColor ink = palette().color(QPalette::WindowText);
     if (isDown() || underMouse()) {

@@ -95,8 +95,10 @@ Rect toRoot(const QRect& logical, std::span<const ScreenScale> screens) {
             Size{std::round(logical.width() * ratio), std::round(logical.height() * ratio)}};
 }
 
-double rootPixel(const QWidget& widget) {
-    return 1 / widget.devicePixelRatioF();
+double rootPixelsPerPoint(Point root, std::span<const ScreenScale> screens) {
+    for (const auto& s : screens)
+        if (s.rootGeometry().contains(root)) return s.devicePixelRatio;
+    return screens.empty() ? 1 : screens.front().devicePixelRatio;
 }
 
 }  // namespace corvane::PixelScale

@@ -9,8 +9,6 @@
 #include <span>
 #include <vector>
 
-class QWidget;
-
 #include "core/Geometry.h"
 
 namespace corvane::PixelScale {
@@ -36,7 +34,8 @@ Point toRoot(QPointF logical, std::span<const ScreenScale> screens);
 QRect toLogical(const Rect& root, std::span<const ScreenScale> screens);
 Rect toRoot(const QRect& logical, std::span<const ScreenScale> screens);
 
-// The length of one root pixel in `widget`'s logical pixels, for content measured in root pixels.
-double rootPixel(const QWidget& widget);
+// Root pixels per logical pixel (a point of Velmora's own panels) at a root point: the scale of
+// the screen holding it, else of the first screen; 1 without screens.
+double rootPixelsPerPoint(Point root, std::span<const ScreenScale> screens);
 
 }  // namespace corvane::PixelScale

@@ -11,7 +11,7 @@ namespace corvane {
 
 namespace {
 
-// Root pixels.
+// Points.
 struct Look {
     double cornerRadius;
     double lineWidth;
@@ -43,8 +43,6 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const double unit = PixelScale::rootPixel(*this);
-        p.scale(unit, unit);
         const QColor accent = palette().color(QPalette::Highlight);
         const double half = look_.lineWidth / 2;
         p.setPen(QPen(accent, look_.lineWidth));
@@ -66,11 +64,8 @@ private:
         f.setWeight(QFont::DemiBold);
         return f;
     }
-    QRectF bounds() const {
-        const double unit = PixelScale::rootPixel(*this);
-        return {0, 0, width() / unit, height() / unit};
-    }
-    // Root pixels: the title's capsule, kept inside the outline.
+    QRectF bounds() const { return QRectF(rect()); }
+    // The title's capsule, kept inside the outline.
     QRectF labelRect() const {
         const QFontMetricsF metrics(font());
         const QRectF b = bounds();
@@ -80,16 +75,14 @@ private:
         return {b.center().x() - w / 2, top, w, h};
     }
     void reshape() {
-        const double unit = PixelScale::rootPixel(*this);
         const QRectF outer(rect());
-        const double inset = look_.lineWidth * unit;
+        const double inset = look_.lineWidth;
         QPainterPath ring, inner, label;
-        ring.addRoundedRect(outer, look_.cornerRadius * unit, look_.cornerRadius * unit);
-        inner.addRoundedRect(outer.adjusted(inset, inset, -inset, -inset), (look_.cornerRadius - look_.lineWidth) * unit,
-                             (look_.cornerRadius - look_.lineWidth) * unit);
+        ring.addRoundedRect(outer, look_.cornerRadius, look_.cornerRadius);
+        inner.addRoundedRect(outer.adjusted(inset, inset, -inset, -inset), look_.cornerRadius - look_.lineWidth,
+                             look_.cornerRadius - look_.lineWidth);
         const QRectF l = labelRect();
-        label.addRoundedRect(QRectF(l.x() * unit, l.y() * unit, l.width() * unit, l.height() * unit),
-                             l.height() * unit / 2, l.height() * unit / 2);
+        label.addRoundedRect(l, l.height() / 2, l.height() / 2);
         setMask(QRegion(ring.toFillPolygon().toPolygon()) - QRegion(inner.toFillPolygon().toPolygon()) +
                 QRegion(label.toFillPolygon().toPolygon()));
     }

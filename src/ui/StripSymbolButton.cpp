@@ -24,9 +24,7 @@ void StripSymbolButton::setName(const QString& name) {
 void StripSymbolButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const double unit = PixelScale::rootPixel(*this);
-    p.scale(unit, unit);
-    const QPointF c = QRectF(0, 0, width() / unit, height() / unit).center();
+    const QPointF c = QRectF(rect()).center();
     QColor ink = palette().color(QPalette::WindowText);
     if (symbol_ == Symbol::scrollBack || symbol_ == Symbol::scrollForward) {
         if (isEnabled() && (underMouse() || isDown())) {

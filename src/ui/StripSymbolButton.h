@@ -9,7 +9,7 @@ namespace corvane {
 class StripSymbolButton final : public QAbstractButton {
 public:
     enum class Symbol { closeTab, minimizeGroup, closeGroup, scrollBack, scrollForward };
-    static constexpr double side = 18;  // root pixels
+    static constexpr double side = 18;  // points
 
     StripSymbolButton(Symbol symbol, QWidget* parent);
     void setName(const QString& name);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "PixelScale.h"
 #include "TabStripView.h"
 #include "X11WindowHints.h"
 #include "core/TabStripVisibilityPolicy.h"
@@ -28,7 +29,8 @@ void TabStripPanels::setCallbacks(TabStripCallbacks callbacks) {
 }
 
 Rect TabStripPanels::stripFrame(const Rect& groupFrame) {
-    return TabStripVisibilityPolicy::frame(groupFrame, TabStripGeometry::height, TabStripGeometry::gap);
+    const double scale = PixelScale::rootPixelsPerPoint(groupFrame.origin, PixelScale::currentScreens());
+    return TabStripVisibilityPolicy::frame(groupFrame, TabStripGeometry::height, TabStripGeometry::gap, scale);
 }
 
 double TabStripPanels::idealTabWidth(const AccessibilityWindow& window) {
@@ -56,8 +58,9 @@ void TabStripPanels::show(const GroupRef& group) {
             },
         .onMove =
             [this, id](Point stripOrigin) {
+                const double scale = PixelScale::rootPixelsPerPoint(stripOrigin, PixelScale::currentScreens());
                 if (callbacks_.onMoveGroup)
-                    callbacks_.onMoveGroup(id, {stripOrigin.x, stripOrigin.y + TabStripGeometry::height + TabStripGeometry::gap});
+                    callbacks_.onMoveGroup(id, {stripOrigin.x, stripOrigin.y + TabStripGeometry::reservedHeight(scale)});
             },
         .onDetachTab =
             [this, id](const std::string& windowID, std::optional<Point> point) {
@@ -108,6 +111,7 @@ void TabStripPanels::show(const GroupRef& group) {
     panel->setAttribute(Qt::WA_ShowWithoutActivating);
     markAsOwnWindow(*panel);
     keepOutOfTaskbars(*panel);
+    keepOnDesktop(*panel, group->desktop);
     panel->setRootFrame(stripFrame(group->frame));
     orderFront(*panel);
     panels_[id] = std::move(panel);
@@ -121,6 +125,10 @@ void TabStripPanels::updateFrame(const TabGroup& group) {
     panel->setRootFrame(stripFrame(group.frame));
     // Zooming and resizing end here.
     panel->setZoomed(group.isZoomed);
+}
+
+void TabStripPanels::moveToDesktop(const TabGroup& group) {
+    if (auto* panel = find(group.id)) keepOnDesktop(*panel, group.desktop);
 }
 
 void TabStripPanels::select(const std::string& windowID, const Uuid& groupID) {

@@ -21,6 +21,7 @@ public:
     void setCallbacks(TabStripCallbacks callbacks) override;
     void show(const GroupRef& group) override;
     void updateFrame(const TabGroup& group) override;
+    void moveToDesktop(const TabGroup& group) override;
     void select(const std::string& windowID, const Uuid& groupID) override;
     void hide(const Uuid& groupID) override;
     void unhide(const Uuid& groupID) override;

@@ -29,7 +29,7 @@ namespace corvane {
 
 namespace {
 
-// Lengths in root pixels.
+// Lengths in points (logical pixels): the strip keeps its physical size on a scaled screen.
 constexpr double inset = 5;
 constexpr double spacing = 4;
 constexpr double stripRadius = 12;
@@ -55,17 +55,6 @@ QColor withAlpha(QColor color, double alpha) {
     return color;
 }
 
-using PixelScale::rootPixel;
-
-// The strip is drawn in root pixels, like its frame: the manager keeps 43 of them free above a
-// group whatever Qt's scale, so a strip laid out in logical pixels would not fit under scaling.
-// Makes `p` draw in root pixels; the widget's rectangle in them.
-QRectF paintInRootPixels(QPainter& p, const QWidget& widget) {
-    const double unit = rootPixel(widget);
-    p.scale(unit, unit);
-    return {0, 0, widget.width() / unit, widget.height() / unit};
-}
-
 // Notes an Escape pressed while a tab is dragged: the drag ends the same way whether it was
 // cancelled or released outside Velmora, and only the release takes the window out of its group.
 class EscapeMonitor final : public QObject {
@@ -79,12 +68,11 @@ protected:
     }
 };
 
-// Places `widget` at a rectangle given in root pixels, rounding its edges rather than its size
-// so that neighbours stay apart.
-void place(QWidget& widget, const QRectF& root) {
-    const double unit = rootPixel(widget);
-    const QPoint topLeft(int(std::lround(root.left() * unit)), int(std::lround(root.top() * unit)));
-    const QPoint bottomRight(int(std::lround(root.right() * unit)), int(std::lround(root.bottom() * unit)));
+// Places `widget` at a rectangle, rounding its edges rather than its size so that neighbours stay
+// apart.
+void place(QWidget& widget, const QRectF& r) {
+    const QPoint topLeft(int(std::lround(r.left())), int(std::lround(r.top())));
+    const QPoint bottomRight(int(std::lround(r.right())), int(std::lround(r.bottom())));
     widget.setGeometry(QRect(topLeft, QSize(bottomRight.x() - topLeft.x(), bottomRight.y() - topLeft.y())));
 }
 
@@ -166,7 +154,7 @@ public:
         update();
     }
     const WindowRef& window() const { return window_; }
-    // In root pixels.
+    // In points.
     double tabWidth() const { return std::min(TabStripPanels::idealTabWidth(*window_), double(maximumTabWidth)); }
 
     // The tab as the pointer carries it in a drag: selected, on the strip's background.
@@ -177,7 +165,7 @@ public:
         picture.fill(Qt::transparent);
         QPainter p(&picture);
         p.setRenderHint(QPainter::Antialiasing);
-        const QRectF bounds = paintInRootPixels(p, *this);
+        const QRectF bounds = QRectF(rect());
         p.setPen(QPen(withAlpha(palette().color(QPalette::Shadow), 0.35), 1));
         p.setBrush(palette().color(QPalette::Window));
         p.drawRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), tabRadius, tabRadius);
@@ -189,7 +177,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        paintContent(p, paintInRootPixels(p, *this), selected_);
+        paintContent(p, QRectF(rect()), selected_);
     }
 
     void enterEvent(QEnterEvent* event) override {
@@ -206,11 +194,8 @@ protected:
     }
     void resizeEvent(QResizeEvent* event) override {
         QAbstractButton::resizeEvent(event);
-        const double unit = rootPixel(*this);
         const double side = StripSymbolButton::side;
-        close_->setGeometry(int(std::lround((width() / unit - tabTrailing - side) * unit)),
-                            int(std::lround((height() / unit - side) / 2 * unit)), int(std::lround(side * unit)),
-                            int(std::lround(side * unit)));
+        place(*close_, {width() - tabTrailing - side, (height() - side) / 2, side, side});
     }
 
     void mousePressEvent(QMouseEvent* event) override {
@@ -308,7 +293,7 @@ protected:
         if (!showsSymbol_) return;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QPointF centre = paintInRootPixels(p, *this).center();
+        const QPointF centre = QRectF(rect()).center();
         p.setPen(QPen(withAlpha(palette().color(QPalette::WindowText), 0.35), 1.6, Qt::SolidLine, Qt::RoundCap));
         for (double dy : {-4.0, 0.0, 4.0})
             p.drawLine(QPointF(centre.x() - 6, centre.y() + dy), QPointF(centre.x() + 6, centre.y() + dy));
@@ -424,7 +409,7 @@ void TabStripView::scrollTabs(int steps) {
 
 void TabStripView::placeTabs() {
     firstShownTab_ = std::min(firstShownTab_, tabs_.size() - std::min(shownTabCount_, tabs_.size()));
-    const double height = tabArea_->height() / rootPixel(*this);
+    const double height = tabArea_->height();
     double x = 0;
     for (std::size_t i = 0; i < tabs_.size() && i < tabWidths_.size(); ++i) {
         const bool shown = i >= firstShownTab_ && i < firstShownTab_ + shownTabCount_;
@@ -593,8 +578,7 @@ void TabStripView::drag(Point pointer) {
 }
 
 void TabStripView::layoutContent() {
-    const double unit = rootPixel(*this);
-    const QRectF content = QRectF(0, 0, width() / unit, height() / unit).adjusted(inset, inset, -inset, -inset);
+    const QRectF content = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
     // From the right: close and minimise the group, the zoom control, the layout button, the grip.
     const double buttonSide = StripSymbolButton::side;
     const double buttonTop = content.top() + (content.height() - buttonSide) / 2;
@@ -604,7 +588,7 @@ void TabStripView::layoutContent() {
     place(*minimizeButton_, {minimizeLeft, buttonTop, buttonSide, buttonSide});
     const double zoomLeft = minimizeLeft - spacing - zoomSide;
     place(*zoom_, {zoomLeft, content.top() + (content.height() - zoomSide) / 2, zoomSide, zoomSide});
-    const Size layout = WindowLayoutDragButton::rootSize;
+    const Size layout = WindowLayoutDragButton::pointSize;
     const double layoutLeft = zoomLeft - spacing - layout.width;
     place(*layoutButton_, {layoutLeft, content.top() + (content.height() - layout.height) / 2, layout.width, layout.height});
     const double gripTop = content.top() + (content.height() - gripHeight) / 2;
@@ -652,8 +636,7 @@ void TabStripView::layoutContent() {
 void TabStripView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     QPainterPath outline;
-    const double radius = stripRadius * rootPixel(*this);
-    outline.addRoundedRect(QRectF(rect()), radius, radius);
+    outline.addRoundedRect(QRectF(rect()), stripRadius, stripRadius);
     // Corners are cut by a window shape rather than drawn on a transparent window: without a
     // compositor a transparent corner is black.
     setMask(QRegion(outline.toFillPolygon().toPolygon()));
@@ -663,7 +646,7 @@ void TabStripView::resizeEvent(QResizeEvent* event) {
 void TabStripView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF bounds = paintInRootPixels(p, *this);
+    const QRectF bounds = QRectF(rect());
     p.setPen(Qt::NoPen);
     p.setBrush(palette().color(QPalette::Window));
     p.drawRoundedRect(bounds, stripRadius, stripRadius);

@@ -5,8 +5,8 @@
 // arrows at either end or the wheel, so every tab stays reachable and none is shown cut. A tab
 // is pressed to select it, dragged along the strip to reorder, onto another strip to move its window there, or
 // anywhere else to take the window out of its group. The view is the strip's window itself; it
-// keeps its place and draws its content in root pixels, so the grip drag and the manager's
-// placement meet in one system and the strip fits the room the manager leaves. It redraws when
+// is placed in root pixels, so the grip drag and the manager's placement meet in one system, and
+// draws its content in points, as tall as the room the manager leaves at the screen's scale. It redraws when
 // told to (the group is a plain value), and on its own when a tab is pressed, so the selection
 // shows before the manager has acted on it.
 #include <QFont>
@@ -69,7 +69,7 @@ public:
     void setRootFrame(const Rect& frame);
     Rect rootFrame() const;
 
-    // The title's font in a tab, in root pixels: 12, semibold on the selected tab.
+    // The title's font in a tab, in points: 12, semibold on the selected tab.
     static QFont titleFont(bool selected);
 
 protected:

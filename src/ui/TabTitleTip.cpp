@@ -46,7 +46,7 @@ Lines layOut(const QString& text, const QFont& font, double width) {
     return lines;
 }
 
-// Drawn in root pixels like the strip it belongs to, with its corners cut by a window shape for
+// Drawn in points like the strip it belongs to, with its corners cut by a window shape for
 // desktops without a compositor.
 class TitleTipWindow final : public QWidget {
 public:
@@ -58,11 +58,10 @@ public:
         setAccessibleName(title);
         markAsOwnWindow(*this);
         keepOutOfTaskbars(*this);
-        const double unit = PixelScale::rootPixel(*this);
-        resize(int(std::ceil((text.width + 2 * TabTitleTipLayout::horizontalPadding) * unit)),
-               int(std::ceil((text.height + 2 * TabTitleTipLayout::verticalPadding) * unit)));
+        resize(int(std::ceil(text.width + 2 * TabTitleTipLayout::horizontalPadding)),
+               int(std::ceil(text.height + 2 * TabTitleTipLayout::verticalPadding)));
         QPainterPath outline;
-        outline.addRoundedRect(QRectF(rect()), cornerRadius * unit, cornerRadius * unit);
+        outline.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
         setMask(QRegion(outline.toFillPolygon().toPolygon()));
     }
 
@@ -70,9 +69,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const double unit = PixelScale::rootPixel(*this);
-        p.scale(unit, unit);
-        const QRectF bounds(0, 0, width() / unit, height() / unit);
+        const QRectF bounds(rect());
         p.setPen(QPen(palette().color(QPalette::Mid), 1));
         p.setBrush(palette().color(QPalette::Window));
         p.drawRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius - 0.5, cornerRadius - 0.5);

@@ -21,7 +21,7 @@ namespace corvane {
 
 namespace {
 
-// Root pixels.
+// Points.
 constexpr double handleWidth = 42;
 constexpr double spacing = 4;
 constexpr double shownOpacity = 0.65;
@@ -96,9 +96,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const double unit = PixelScale::rootPixel(*this);
-        p.scale(unit, unit);
-        const QRectF bounds(0, 0, width() / unit, height() / unit);
+        const QRectF bounds(rect());
         p.setPen(QPen(QColor(255, 255, 255, 56), 1));
         p.setBrush(palette().color(QPalette::Window));
         p.drawPath(capsule(bounds.adjusted(0.5, 0.5, -0.5, -0.5)));
@@ -181,18 +179,16 @@ void WindowBadgePanel::setFrame(const Rect& frame) {
 }
 
 void WindowBadgePanel::layOut() {
-    const double unit = PixelScale::rootPixel(*window_);
-    const double height = window_->height() / unit;
-    const auto place = [unit](QWidget& w, double x, double y, double width, double height) {
-        w.setGeometry(int(std::lround(x * unit)), int(std::lround(y * unit)), int(std::lround(width * unit)),
-                      int(std::lround(height * unit)));
+    const double height = window_->height();
+    const auto place = [](QWidget& w, double x, double y, double width, double height) {
+        w.setGeometry(int(std::lround(x)), int(std::lround(y)), int(std::lround(width)), int(std::lround(height)));
     };
     place(*handle_, 0, 0, handleWidth, height);
-    place(*layoutButton_, handleWidth + spacing, 0, WindowLayoutDragButton::rootSize.width, height);
+    place(*layoutButton_, handleWidth + spacing, 0, WindowLayoutDragButton::pointSize.width, height);
     // Only the capsule and the button's rounded square are the window: without a compositor the
     // rest would be painted black.
     QPainterPath button;
-    button.addRoundedRect(QRectF(layoutButton_->geometry()), buttonRadius * unit, buttonRadius * unit);
+    button.addRoundedRect(QRectF(layoutButton_->geometry()), buttonRadius, buttonRadius);
     window_->setMask(QRegion(capsule(QRectF(handle_->geometry())).toFillPolygon().toPolygon()) +
                      QRegion(button.toFillPolygon().toPolygon()));
 }

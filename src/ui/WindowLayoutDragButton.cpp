@@ -66,9 +66,7 @@ void WindowLayoutDragButton::end(std::optional<Point> releasedAt) {
 void WindowLayoutDragButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const double unit = PixelScale::rootPixel(*this);
-    p.scale(unit, unit);
-    const QRectF bounds(0, 0, width() / unit, height() / unit);
+    const QRectF bounds(rect());
     if (dragging_) {
         QColor accent = palette().color(QPalette::Highlight);
         accent.setAlphaF(0.25);

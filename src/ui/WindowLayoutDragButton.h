@@ -11,8 +11,8 @@ namespace corvane {
 
 class WindowLayoutDragButton final : public QAbstractButton {
 public:
-    // Root pixels.
-    static constexpr Size rootSize{26, 22};
+    // Points.
+    static constexpr Size pointSize{26, 22};
     static constexpr double minimumDistance = 3;
 
     WindowLayoutDragButton(PointerDragActions actions, QWidget* parent);

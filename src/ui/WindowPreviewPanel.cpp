@@ -64,10 +64,7 @@ WindowPreviewPanel::~WindowPreviewPanel() = default;
 void WindowPreviewPanel::setActions(WindowPreviewDisplayActions actions) { actions_ = std::move(actions); }
 
 double WindowPreviewPanel::rootPixelsPerPoint(Point rootPoint) const {
-    const auto screens = PixelScale::currentScreens();
-    for (const auto& s : screens)
-        if (s.rootGeometry().contains(rootPoint)) return s.devicePixelRatio;
-    return screens.empty() ? 1 : screens.front().devicePixelRatio;
+    return PixelScale::rootPixelsPerPoint(rootPoint, PixelScale::currentScreens());
 }
 
 QWidget* WindowPreviewPanel::window() const { return window_.get(); }

@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QVariant>
 #include <QWidget>
 #include <algorithm>
 #include <array>
@@ -100,7 +101,53 @@ public:
     }
 };
 
+constexpr const char* desktopProperty = "velmoraDesktop";
+constexpr const char* desktopWatchedProperty = "velmoraDesktopWatched";
+
+// The desktop a window is kept on, as EWMH numbers it.
+std::optional<uint32_t> keptDesktop(const QWidget& window) {
+    const QVariant kept = window.property(desktopProperty);
+    if (!kept.isValid()) return std::nullopt;
+    const int desktop = kept.toInt();
+    return desktop < 0 ? 0xFFFFFFFFu : uint32_t(desktop);
+}
+
+// A window manager reads _NET_WM_DESKTOP when it maps a window and drops it when the window is
+// withdrawn; a mapped window moves only through the message.
+void writeDesktop(QWidget& window, bool managed) {
+    auto n = native(window);
+    const auto desktop = keptDesktop(window);
+    if (!n || !desktop) return;
+    const auto [wmDesktop] = atoms<1>(n->connection, {"_NET_WM_DESKTOP"});
+    if (managed) {
+        if (auto root = rootOf(*n)) sendToWindowManager(*n, *root, wmDesktop, {*desktop, sourcePager, 0, 0, 0});
+    } else {
+        xcb_change_property(n->connection, XCB_PROP_MODE_REPLACE, n->window, wmDesktop, XCB_ATOM_CARDINAL, 32, 1, &*desktop);
+    }
+    xcb_flush(n->connection);
+}
+
+class DesktopOnShow : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) writeDesktop(*static_cast<QWidget*>(watched), false);
+        return false;
+    }
+};
+
 }  // namespace
+
+void keepOnDesktop(QWidget& window, std::optional<int> desktop) {
+    QWidget& top = *window.window();
+    if (!native(top)) return;
+    if (!top.property(desktopWatchedProperty).toBool()) {
+        top.installEventFilter(new DesktopOnShow(&top));
+        top.setProperty(desktopWatchedProperty, true);
+    }
+    top.setProperty(desktopProperty, desktop ? QVariant(*desktop) : QVariant());
+    if (top.isVisible()) writeDesktop(top, true);
+}
 
 void markAsOwnWindow(QWidget& window) {
     auto n = native(window);

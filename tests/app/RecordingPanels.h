@@ -95,7 +95,10 @@ struct RecordingPanels {
     RecordingOutline layoutPreview;
     RecordingCloseConfirmation closeConfirmation;
 
-    FloatingPanels floating() { return {&badge, &dropFeedback, &layoutPreview, &closeConfirmation}; }
+    FloatingPanels floating() {
+        return {&badge, &dropFeedback, &layoutPreview, &closeConfirmation, [this](Point) { return rootPixelsPerPoint; }};
+    }
+    double rootPixelsPerPoint = 1;  // the screen's scale
 };
 
 }  // namespace corvane::testing

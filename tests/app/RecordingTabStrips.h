@@ -16,6 +16,7 @@ public:
         Rect groupFrame;
         std::string selectedID;
         bool hidden = false;
+        std::optional<int> desktop;
         int broughtToFront = 0;
     };
 
@@ -28,9 +29,13 @@ public:
         s.groupFrame = group->frame;
         s.selectedID = group->selectedID;
         s.hidden = false;
+        s.desktop = group->desktop;
     }
     void updateFrame(const TabGroup& group) override {
         if (auto s = find(group.id)) s->groupFrame = group.frame;
+    }
+    void moveToDesktop(const TabGroup& group) override {
+        if (auto s = find(group.id)) s->desktop = group.desktop;
     }
     void select(const std::string& windowID, const Uuid& groupID) override {
         if (auto s = find(groupID)) {

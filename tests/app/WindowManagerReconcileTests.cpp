@@ -27,7 +27,7 @@ TEST_F(Reconciliation, ClosedMembersLeaveHiddenOnesStay) {
     auto g = makeGroup({a, b, c});
     strips.click(g->id, id(b));
     desktop.userMinimize(a, true);
-    desktop.moveToDesktop(c, 1);
+    desktop.userSwitchDesktop(1);
     tick(2);
     EXPECT_EQ(titles(g->windows), (Titles{"a", "b", "c"})) << "minimised or on another desktop is not closed";
 

@@ -186,3 +186,20 @@ TEST(SavedGroupFramePolicy, Usable) {
         EXPECT_EQ(SavedGroupFramePolicy::usable(c.wish, c.areas), c.expected) << c.name;
     }
 }
+
+TEST(GroupScreenFitPolicy, RelocatedFrameWhenItsMonitorIsGone) {
+    // The primary monitor remains; the one right of it, 1440..2880, was removed.
+    const std::vector<Rect> screens{{0, 0, 1440, 900}};
+    const Rect visible{0, 30, 1440, 870};
+    struct Case { const char* name; Rect group; std::optional<Rect> expected; };
+    for (const auto& c : std::vector<Case>{
+             {"on a remaining monitor: stays", {100, 100, 800, 600}, std::nullopt},
+             {"half over the edge but its middle on screen: stays", {1000, 100, 800, 600}, std::nullopt},
+             {"on the removed monitor: to the nearest edge", {1600, 200, 800, 600}, Rect(640, 200, 800, 600)},
+             {"too high for the strip's room", {1600, 10, 800, 600}, Rect(640, 73, 800, 600)},
+             {"larger than what remains: shrunk", {1500, 0, 2000, 1200}, Rect(0, 73, 1440, 827)},
+         })
+        EXPECT_EQ(GroupScreenFitPolicy::relocatedFrame(c.group, screens, visible, 43), c.expected) << c.name;
+    EXPECT_EQ(GroupScreenFitPolicy::relocatedFrame({5000, 0, 100, 100}, {}, visible, 43), std::nullopt)
+        << "no screens known: nothing to go by";
+}

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cmath>
+#include <cstdlib>
 
 #include "QtOnX11.h"
 #include "XTestPointer.h"
@@ -56,7 +57,9 @@ protected:
     void startVelmora(std::initializer_list<std::uint32_t> windows) {
         for (auto xid : windows) ASSERT_TRUE(waitFor([&] { return x->frame(WindowElement{xid}).has_value(); })) << xid;
         manager = std::make_unique<WindowManager>(x->platform(settings, AppFolders{}), &strips, nullptr,
-                                                  FloatingPanels{&badge, &dropOutline, &layoutPreview, &closePanel});
+                                                  FloatingPanels{&badge, &dropOutline, &layoutPreview, &closePanel, [](Point p) {
+                                                                     return PixelScale::rootPixelsPerPoint(p, PixelScale::currentScreens());
+                                                                 }});
     }
     GroupRef group(std::initializer_list<std::uint32_t> members) {
         manager->reloadWindowListPreservingSelection();
@@ -112,6 +115,34 @@ protected:
         EXPECT_TRUE(waitFor([&] { return released; }, 30000));
     }
 
+    // Drags the strip's layout button to the left half of `screen` and waits for the group there.
+    void layOutToLeftHalf(const Screen& screen, std::uint32_t alpha, std::uint32_t beta) {
+        QAbstractButton* layout = nullptr;
+        ASSERT_TRUE(waitFor([&] { return (layout = button(L10n::text("Drag to a screen region to arrange"))) != nullptr; }));
+
+        const Rect v = screen.visibleFrame;
+        const Rect expected{v.minX(), v.minY() + 43, v.width() / 2, v.height() - 43};
+        // A fifth of the way in from the left edge, half-way down: the left half.
+        const Point target{screen.frame.minX() + std::floor(screen.frame.width() * 0.2) + 8, screen.frame.midY()};
+        Point at = rootCentre(*layout);
+        pointer.press(at);
+        ASSERT_TRUE(waitFor([&] {
+            const double dx = target.x - at.x, dy = target.y - at.y, d = std::hypot(dx, dy);
+            at = d <= 6 ? target : Point{at.x + dx / d * 6, at.y + dy / d * 6};
+            pointer.motion(at);
+            return at == target && layoutPreview.window().isVisible();
+        })) << "the preview appears over the left half";
+        EXPECT_EQ(layoutPreview.window().accessibleName(), qtext(L10n::text("Left Half")));
+        EXPECT_TRUE(rootFrame(layoutPreview.window()).isApproximatelyEqual(expected, 1)) << rootFrame(layoutPreview.window());
+        pointer.release();
+
+        ASSERT_TRUE(waitFor([&] {
+            auto a = x->frame(WindowElement{alpha}), b = x->frame(WindowElement{beta});
+            return a && b && a->isApproximatelyEqual(expected, 2) && b->isApproximatelyEqual(expected, 2);
+        })) << "alpha " << x->frame(WindowElement{alpha}).value_or(Rect{}) << " expected " << expected;
+        EXPECT_FALSE(layoutPreview.window().isVisible());
+    }
+
     MemorySettingsStore settings;
     TabStripPanels strips;
     WindowBadgePanel badge;
@@ -165,31 +196,34 @@ TEST_F(PanelsOnX11, AStripsLayoutButtonDraggedToTheLeftHalfLaysTheGroupOutThere)
     ASSERT_NO_FATAL_FAILURE(startVelmora({alpha, beta}));
     auto g = shownGroup({alpha, beta});
     ASSERT_TRUE(g) << manager->status();
-    QAbstractButton* layout = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (layout = button(L10n::text("Drag to a screen region to arrange"))) != nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(layOutToLeftHalf(x->screens().front(), alpha, beta));
+}
 
-    const Screen screen = x->screens().front();
-    const Rect v = screen.visibleFrame;
-    const Rect expected{v.minX(), v.minY() + 43, v.width() / 2, v.height() - 43};
-    // A fifth of the way in from the left edge, half-way down: the left half.
-    const Point target{screen.frame.minX() + std::floor(screen.frame.width() * 0.2) + 8, screen.frame.midY()};
-    Point at = rootCentre(*layout);
-    pointer.press(at);
-    ASSERT_TRUE(waitFor([&] {
-        const double dx = target.x - at.x, dy = target.y - at.y, d = std::hypot(dx, dy);
-        at = d <= 6 ? target : Point{at.x + dx / d * 6, at.y + dy / d * 6};
-        pointer.motion(at);
-        return at == target && layoutPreview.window().isVisible();
-    })) << "the preview appears over the left half";
-    EXPECT_EQ(layoutPreview.window().accessibleName(), qtext(L10n::text("Left Half")));
-    EXPECT_TRUE(rootFrame(layoutPreview.window()).isApproximatelyEqual(expected, 1)) << rootFrame(layoutPreview.window());
-    pointer.release();
+TEST_F(PanelsOnX11, OnTheSecondOfTwoMonitorsAGroupIsLaidOutOnThatMonitor) {
+    // The desktop is shared with the later tests: one monitor again afterwards.
+    struct OneMonitorAfterwards {
+        ~OneMonitorAfterwards() {
+            for (const char* command : {"xrandr --delmonitor RIGHT", "xrandr --delmonitor LEFT"})
+                [[maybe_unused]] const int ignored = std::system(command);
+        }
+    } oneMonitorAfterwards;
+    ASSERT_EQ(std::system("xrandr --setmonitor '*LEFT' 640/169x800/212+0+0 screen"), 0);
+    ASSERT_EQ(std::system("xrandr --setmonitor RIGHT 640/169x800/212+640+0 none"), 0);
+    // Xvfb announces monitors declared this way to no one: a connection made now reads them.
+    std::string error;
+    x = X11Desktop::connect(testing::desktop()->display(), scheduler, error);
+    ASSERT_TRUE(x) << error;
+    ASSERT_EQ(x->screens().size(), 2u);
+    const Screen right = x->screens()[1];
+    ASSERT_EQ(right.frame, Rect(640, 0, 640, 800));
 
-    ASSERT_TRUE(waitFor([&] {
-        auto a = x->frame(WindowElement{alpha}), b = x->frame(WindowElement{beta});
-        return a && b && a->isApproximatelyEqual(expected, 2) && b->isApproximatelyEqual(expected, 2);
-    })) << "alpha " << x->frame(WindowElement{alpha}).value_or(Rect{}) << " expected " << expected;
-    EXPECT_FALSE(layoutPreview.window().isVisible());
+    const auto alpha = client->open("alpha", "title=Alpha x=760 y=200 w=400 h=350");
+    const auto beta = client->open("beta", "title=Beta x=780 y=250 w=400 h=350");
+    ASSERT_NO_FATAL_FAILURE(startVelmora({alpha, beta}));
+    auto g = shownGroup({alpha, beta});
+    ASSERT_TRUE(g) << manager->status();
+    ASSERT_NO_FATAL_FAILURE(layOutToLeftHalf(right, alpha, beta));
+    EXPECT_EQ(g->frame.minX(), 640) << "the left half of the right monitor";
 }
 
 TEST_F(PanelsOnX11, ClosingATabAfterConfirmingClosesThatWindowOnly) {

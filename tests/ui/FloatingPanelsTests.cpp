@@ -61,9 +61,11 @@ TEST_F(FloatingPanels, TheBadgeSitsWhereItIsToldAndShowsOnlyWhenAsked) {
     WindowBadgePanel badge;
     QWidget& window = badge.window();
     EXPECT_TRUE(staysOutOfTheFocus(window));
-    badge.open({464, 54, 72, 22}, "4242-7");
+    // The manager sizes the badge for the screen's scale, 72 by 22 points.
+    const double r = ratio();
+    badge.open({464, 54, 72 * r, 22 * r}, "4242-7");
     EXPECT_FALSE(window.isVisible()) << "invisible until the pointer comes near";
-    EXPECT_EQ(rootFrame(window), Rect(464, 54, 72, 22));
+    EXPECT_EQ(rootFrame(window), Rect(464, 54, 72 * r, 22 * r));
     badge.setShown(true);
     EXPECT_TRUE(window.isVisible());
     EXPECT_NEAR(window.windowOpacity(), 0.65, 0.01);
@@ -72,10 +74,10 @@ TEST_F(FloatingPanels, TheBadgeSitsWhereItIsToldAndShowsOnlyWhenAsked) {
     auto* layout = named<QAbstractButton>(window, qtext(L10n::text("Drag to a screen region to arrange")));
     ASSERT_TRUE(handle && layout);
     EXPECT_EQ(PixelScale::toRoot(QRect(window.mapToGlobal(handle->pos()), handle->size()), PixelScale::currentScreens()),
-              Rect(464, 54, 42, 22));
+              Rect(464, 54, 42 * r, 22 * r));
     EXPECT_EQ(PixelScale::toRoot(QRect(window.mapToGlobal(layout->pos()), layout->size()), PixelScale::currentScreens()),
-              Rect(510, 54, 26, 22));
-    EXPECT_FALSE(window.mask().contains(QPoint(int(44 / ratio()), window.height() / 2))) << "the gap is not the window";
+              Rect(464 + 46 * r, 54, 26 * r, 22 * r));
+    EXPECT_FALSE(window.mask().contains(QPoint(44, window.height() / 2))) << "the gap is not the window";
 
     badge.setFrame({600, 80, 72, 18});
     EXPECT_EQ(rootFrame(window), Rect(600, 80, 72, 18));
@@ -92,7 +94,7 @@ TEST_F(FloatingPanels, TheBadgeHandleDragsAfterEightPointsAndTellsWhereItWasLetG
     WindowBadgePanel badge;
     DragReport group;
     badge.setActions({.groupDrag = group.actions(), .layoutDrag = {}});
-    badge.open({464, 54, 72, 22}, "4242-7");
+    badge.open({464, 54, 72 * ratio(), 22 * ratio()}, "4242-7");
     badge.setShown(true);
     auto* handle = named<QAbstractButton>(badge.window(), qtext(L10n::text("Drag into a Velmora group or onto another window title bar")));
     ASSERT_TRUE(handle);
@@ -169,8 +171,8 @@ TEST_F(FloatingPanels, OutlinesCoverTheirRegionButOnlyTheirEdgeAndLabelAreWindow
         const QRegion mask = window.mask();
         const int midX = window.width() / 2;
         EXPECT_TRUE(mask.contains(QPoint(0, window.height() / 2))) << "the left edge";
-        EXPECT_FALSE(mask.contains(QPoint(int(40 / ratio()), window.height() - int(40 / ratio())))) << "inside";
-        const int labelY = c.labelCentred ? window.height() / 2 : int(25 / ratio());
+        EXPECT_FALSE(mask.contains(QPoint(40, window.height() - 40))) << "inside";
+        const int labelY = c.labelCentred ? window.height() / 2 : 25;
         EXPECT_TRUE(mask.contains(QPoint(midX, labelY))) << "the label";
         EXPECT_EQ(mask.contains(QPoint(midX, window.height() / 2)), c.labelCentred);
         outline.hide();

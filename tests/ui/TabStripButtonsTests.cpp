@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QScreen>
 #include <QTest>
 
 #include "UiTestSupport.h"
@@ -86,17 +87,18 @@ TEST_F(TabStripButtons, TheButtonsSitRightOfTheTabsAndTheTabsCloseButtonAtItsTra
     const Rect close = rootRect(*button(L10n::text("Close all windows in tab group")));
     const Rect minimize = rootRect(*button(L10n::text("Minimize tab group")));
     const Rect layout = rootRect(*button(L10n::text("Drag to a screen region to arrange")));
-    // Within a root pixel: under a scale factor, edges fall on whole logical pixels.
-    EXPECT_TRUE(close.isApproximatelyEqual(Rect(s.maxX() - 5 - 18, s.minY() + 11, 18, 18), 1)) << close;
-    EXPECT_NEAR(minimize.maxX() + 4, close.minX(), 1);
-    EXPECT_TRUE(layout.isApproximatelyEqual({layout.origin, {26, 22}}, 1)) << layout;
-    EXPECT_NEAR(layout.maxX() + 4 + 24 + 4, minimize.minX(), 1) << "the zoom control between them";
+    // Points, each `r` root pixels; within a root pixel, as edges fall on whole logical pixels.
+    const double r = QGuiApplication::primaryScreen()->devicePixelRatio();
+    EXPECT_TRUE(close.isApproximatelyEqual(Rect(s.maxX() - (5 + 18) * r, s.minY() + 11 * r, 18 * r, 18 * r), 1)) << close;
+    EXPECT_NEAR(minimize.maxX() + 4 * r, close.minX(), 1);
+    EXPECT_TRUE(layout.isApproximatelyEqual({layout.origin, {26 * r, 22 * r}}, 1)) << layout;
+    EXPECT_NEAR(layout.maxX() + (4 + 24 + 4) * r, minimize.minX(), 1) << "the zoom control between them";
 
     auto* notes = named<QAbstractButton>(strip(), "Notes");
     ASSERT_TRUE(notes);
     const Rect tab = rootRect(*notes);
     const Rect tabClose = rootRect(*button(L10n::text("Close %@", {"Notes"})));
-    EXPECT_NEAR(tabClose.maxX(), tab.maxX() - 5, 1);
+    EXPECT_NEAR(tabClose.maxX(), tab.maxX() - 5 * r, 1);
     EXPECT_NEAR(tabClose.midY(), tab.midY(), 1);
 }
 

@@ -1,9 +1,12 @@
-// The tab strips as windows: placement in root pixels under any scale factor, the grip drag,
+// The tab strips as windows: placement in root pixels under any scale factor, with the same
+// physical size at every scale, the grip drag,
 // the tab press and the tab drag as the manager hears them, the zoom control, the tab menu, the
 // title tip, hiding, and the tabs as assistive technology sees them. The suite also runs with
 // QT_SCALE_FACTOR=2.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 
 #include <QAbstractButton>
@@ -118,13 +121,15 @@ protected:
         QWidget* s = strip(group);
         return s ? named<QAbstractButton>(*s, QString::fromStdString(title)) : nullptr;
     }
-    // The fixed grip: 28 root pixels wide left of the layout button (26), the zoom control (24)
+    // The fixed grip: 28 points wide left of the layout button (26), the zoom control (24)
     // and the minimise and close buttons (18 each), inside the strip's inset of 5, 4 apart.
     QWidget* grip(const GroupRef& group) const {
         QWidget* s = strip(group);
-        return s ? s->childAt(s->width() - int(121 / ratio()), s->height() / 2) : nullptr;
+        return s ? s->childAt(s->width() - 121, s->height() / 2) : nullptr;
     }
     static double ratio() { return QGuiApplication::primaryScreen()->devicePixelRatio(); }
+    // The root y of a strip whose group's top is `groupTop`: whole logical pixels, rounded up.
+    static double stripTop(double groupTop) { return std::floor((groupTop - 43 * ratio()) / ratio()) * ratio(); }
     // A point of `widget` in its strip's coordinates.
     static QPointF inStrip(const QWidget& widget, QPointF local) { return widget.mapTo(widget.window(), local); }
     static QPointF centre(const QWidget& widget) { return QRectF(widget.rect()).center(); }
@@ -187,10 +192,10 @@ TEST_F(TabStripTest, StripSitsAboveTheGroupInRootPixels) {
               {100, 100, 200, 300},
               {100, 57, 280, 40},
               {100, 57, 280, 40},
-              {50, 28, 140, 20},
-              {100, 56, 280, 40}},
-             {"wide group", {40, 250, 640, 400}, {40, 207, 640, 40}, {40, 207, 640, 40}, {20, 103, 320, 20}, {40, 206, 640, 40}},
-             {"even corner", {300, 143, 250, 200}, {300, 100, 280, 40}, {300, 100, 280, 40}, {150, 50, 140, 20}, {300, 100, 280, 40}},
+              {50, 7, 280, 40},
+              {100, 14, 560, 80}},
+             {"wide group", {40, 250, 640, 400}, {40, 207, 640, 40}, {40, 207, 640, 40}, {20, 82, 320, 40}, {40, 164, 640, 80}},
+             {"even corner", {300, 143, 250, 200}, {300, 100, 280, 40}, {300, 100, 280, 40}, {150, 28, 280, 40}, {300, 56, 560, 80}},
          }) {
         SCOPED_TRACE(c.name);
         auto group = makeGroup(c.groupFrame, {"Notes"});
@@ -215,25 +220,26 @@ TEST_F(TabStripTest, OnlyTheGripDragReportsMoves) {
     panels.show(group);
     group->frame = {160, 203, 500, 300};
     panels.updateFrame(*group);
-    EXPECT_EQ(panels.visibleFrame(group->id), Rect(160, 160, 500, 40));
+    const double r = ratio();
+    const Rect placed{160, stripTop(203), std::max(500.0, 280 * r), 40 * r};
+    EXPECT_EQ(panels.visibleFrame(group->id), placed);
     EXPECT_TRUE(moves.empty());
 
     QWidget* handle = grip(group);
     ASSERT_NE(handle, nullptr);
     const QPoint press = handle->rect().center();
     const QPoint step(15, 10);  // logical pixels
-    const double r = ratio();
     QTest::mousePress(handle, Qt::LeftButton, {}, press);
     EXPECT_TRUE(moves.empty());
     QTest::mouseMove(handle, press + step);
     ASSERT_EQ(moves.size(), 1u);
     EXPECT_EQ(moves[0].first, group->id);
-    EXPECT_EQ(moves[0].second, Point(160 + 15 * r, 160 + 10 * r + 43));
-    EXPECT_EQ(panels.visibleFrame(group->id), Rect(160 + 15 * r, 160 + 10 * r, 500, 40));
+    EXPECT_EQ(moves[0].second, Point(160 + 15 * r, placed.minY() + 10 * r + 43 * r));
+    EXPECT_EQ(panels.visibleFrame(group->id), Rect(160 + 15 * r, placed.minY() + 10 * r, placed.width(), placed.height()));
     // The grip has moved with the strip: the same spot on it is now twice the step from the press.
     QTest::mouseMove(handle, press + step);
     ASSERT_EQ(moves.size(), 2u);
-    EXPECT_EQ(moves[1].second, Point(160 + 30 * r, 160 + 20 * r + 43));
+    EXPECT_EQ(moves[1].second, Point(160 + 30 * r, placed.minY() + 20 * r + 43 * r));
     QTest::mouseRelease(handle, Qt::LeftButton, {}, press + step);
 
     // The manager answers a move by placing the strip itself; that is not the user's move.
@@ -255,7 +261,7 @@ TEST_F(TabStripTest, TheEmptyRestOfTheRowIsAGripToo) {
     QTest::mouseMove(rest, rest->rect().center() + QPoint(0, 5));
     QTest::mouseRelease(rest, Qt::LeftButton);
     ASSERT_EQ(moves.size(), 1u);
-    EXPECT_EQ(moves[0].second, Point(100, 143 + 5 * ratio()));
+    EXPECT_EQ(moves[0].second, Point(100, stripTop(143) + 5 * ratio() + 43 * ratio()));
 }
 
 TEST_F(TabStripTest, TabsThatDoNotFitScrollAndLeaveTheGripFree) {
@@ -266,7 +272,7 @@ TEST_F(TabStripTest, TabsThatDoNotFitScrollAndLeaveTheGripFree) {
     QWidget* handle = grip(group);
     ASSERT_NE(handle, nullptr);
     EXPECT_EQ(handle->toolTip(), "Drag to move the tab group");
-    EXPECT_EQ(handle->size() * ratio(), QSize(28, 26));
+    EXPECT_EQ(handle->size(), QSize(28, 26)) << "points: the same to the eye at every scale";
     for (QWidget* w : s->findChildren<QWidget*>()) {
         if (w != handle && w->isVisible()) {
             EXPECT_NE(w->toolTip(), "Drag to move the tab group");
@@ -363,8 +369,8 @@ TEST_F(TabStripTest, TabWidthsFollowTheirTitles) {
     EXPECT_GT(TabStripPanels::idealTabWidth(*group->windows[1]), 280);
     ASSERT_NE(tab(group, "Mail"), nullptr);
     ASSERT_NE(tab(group, longTitle), nullptr);
-    EXPECT_EQ(tab(group, "Mail")->width() * ratio(), 120);
-    EXPECT_EQ(tab(group, longTitle)->width() * ratio(), 280);
+    EXPECT_EQ(tab(group, "Mail")->width(), 120);
+    EXPECT_EQ(tab(group, longTitle)->width(), 280);
 }
 
 TEST_F(TabStripTest, HiddenStripsStayHiddenUntilUnhidden) {
@@ -388,7 +394,7 @@ TEST_F(TabStripTest, HiddenStripsStayHiddenUntilUnhidden) {
     EXPECT_TRUE(s->isVisible());
     EXPECT_EQ(panels.visibleGroupID(number), group->id);
     // A hidden strip kept following its group.
-    EXPECT_EQ(panels.visibleFrame(group->id), Rect(180, 100, 300, 40));
+    EXPECT_EQ(panels.visibleFrame(group->id), Rect(180, stripTop(143), std::max(300.0, 280 * ratio()), 40 * ratio()));
 
     panels.hide(group->id);
     panels.show(group);
@@ -458,7 +464,7 @@ TEST_F(TabStripTest, APressBecomesATabDragAfterEightPoints) {
          }) {
         SCOPED_TRACE(c.name);
         detaches.clear();
-        auto group = makeGroup({100, 143, 600, 300}, {"Notes", "Mail"});
+        auto group = makeGroup({100, 143, 600 * ratio(), 300}, {"Notes", "Mail"});
         panels.show(group);
         QAbstractButton* mail = tab(group, "Mail");
         ASSERT_NE(mail, nullptr);
@@ -490,7 +496,7 @@ std::unique_ptr<QMimeData> tabDrag(const std::string& windowID) {
 }
 
 TEST_F(TabStripTest, DraggingATabOverItsStripReordersItLive) {
-    auto group = makeGroup({100, 143, 700, 300}, {"Notes", "Mail", "Calendar"});
+    auto group = makeGroup({100, 143, 700 * ratio(), 300}, {"Notes", "Mail", "Calendar"});
     panels.show(group);
     QWidget* s = strip(group);
     ASSERT_NE(s, nullptr);
@@ -523,8 +529,8 @@ TEST_F(TabStripTest, DraggingATabOverItsStripReordersItLive) {
 }
 
 TEST_F(TabStripTest, ATabFromAnotherStripJoinsWhereItIsDropped) {
-    auto source = makeGroup({100, 143, 600, 300}, {"Notes", "Mail"});
-    auto target = makeGroup({100, 543, 600, 300}, {"Calendar", "Terminal"});
+    auto source = makeGroup({100, 143, 600 * ratio(), 300}, {"Notes", "Mail"});
+    auto target = makeGroup({100, 543, 600 * ratio(), 300}, {"Calendar", "Terminal"});
     panels.show(source);
     panels.show(target);
     QWidget* s = strip(target);
@@ -586,7 +592,7 @@ TEST_F(TabStripTest, TheZoomControlTogglesOnAClickAndResizesOnADrag) {
     auto* zoom = named<QAbstractButton>(*s, "Maximize tab group");
     ASSERT_NE(zoom, nullptr);
     EXPECT_EQ(zoom->toolTip(), "Click to maximize · Drag to resize");
-    EXPECT_EQ(zoom->size() * ratio(), QSize(24, 24));
+    EXPECT_EQ(zoom->size(), QSize(24, 24));
 
     const QPoint press = zoom->rect().center();
     const double r = ratio();

@@ -1,0 +1,66 @@
+// Groups on virtual desktops: a group lives where its front member is.
+#include <algorithm>
+
+#include "WindowManager.h"
+#include "core/GroupDesktopPolicy.h"
+#include "core/L10n.h"
+
+namespace corvane {
+
+void WindowManager::syncGroupDesktops() {
+    if (!trusted_) return;
+    // A member leaving may end its group: walk a copy.
+    for (const auto& group : std::vector<GroupRef>(groups_)) syncGroupDesktop(group);
+}
+
+void WindowManager::syncGroupDesktop(const GroupRef& group) {
+    auto& desktop = platform_.windows;
+    std::unordered_map<std::string, int> seen;
+    std::vector<GroupDesktopPolicy::Member> members;
+    for (const auto& w : group->windows) {
+        GroupDesktopPolicy::Member m{w->id, desktop.desktop(w->element), std::nullopt};
+        if (auto last = group->memberDesktops.find(w->id); last != group->memberDesktops.end()) m.lastSeen = last->second;
+        if (m.desktop) seen[w->id] = *m.desktop;
+        members.push_back(std::move(m));
+    }
+    // The member in front at the last look leads when it has moved since: the window manager
+    // focuses another window as it sends the active one away, and that may be a member.
+    auto isFront = [&](const GroupDesktopPolicy::Member& m) { return m.id == group->selectedID; };
+    auto lastFront = std::find_if(members.begin(), members.end(), [&](const GroupDesktopPolicy::Member& m) {
+        return m.id == group->desktopFrontID && m.lastSeen && m.desktop && *m.lastSeen != *m.desktop;
+    });
+    auto front = lastFront != members.end() ? lastFront : std::find_if(members.begin(), members.end(), isFront);
+    if (front == members.end()) return;
+    const auto frontMember = *front;
+    members.erase(front);
+    const auto transition = GroupDesktopPolicy::transition(group->desktop, frontMember, members);
+    group->memberDesktops = std::move(seen);
+    group->desktopFrontID = group->selectedID;
+
+    for (const auto& id : transition.following)
+        if (auto w = windowWithID(group->windows, id)) desktop.moveToDesktop(w->element, *transition.desktop);
+    // The window manager stacks each arrival on top: the front member goes back above them.
+    if (!transition.following.empty())
+        if (auto w = windowWithID(group->windows, frontMember.id)) desktop.raise(w->element);
+    if (transition.desktop != group->desktop) {
+        if (group->desktop)
+            logLifecycle([&] {
+                return "group-desktop group=" + group->id.toString() + " desktop=" + std::to_string(*transition.desktop);
+            });
+        group->desktop = transition.desktop;
+        if (tabStrips_) tabStrips_->moveToDesktop(*group);
+    }
+    for (const auto& id : transition.leaving) {
+        auto window = windowWithID(group->windows, id);
+        if (!window) continue;
+        captureGroupingUndo();
+        if (auto dissolved = leaveGroup(group, window, "desktop")) {
+            setStatus(*dissolved ? L10n::text("Removed %@ and dissolved the tab group", {window->title})
+                                 : L10n::text("Removed %@ from the tab group", {window->title}));
+            recordGroupingUndo();
+        }
+        if (!liveGroup(group->id)) return;
+    }
+}
+
+}  // namespace corvane
