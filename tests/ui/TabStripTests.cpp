@@ -295,7 +295,8 @@ TEST_F(TabStripTest, EveryTabOfACrowdedStripIsReachableAndShownWhole) {
                inStrip.right() < grip(group)->mapTo(s, QPoint(0, 0)).x();
     };
     // Three tabs shrink to fit, their titles cut with an ellipsis, each close button on its tab.
-    auto three = makeGroup({100, 143, 490, 300}, {"Terminal one", "Terminal two", "Terminal three"});
+    // Widths in points, so the strip looks the same at every scale.
+    auto three = makeGroup({100, 143, 490 * ratio(), 300}, {"Terminal one", "Terminal two", "Terminal three"});
     panels.show(three);
     ASSERT_NE(strip(three), nullptr);
     for (const auto& w : three->windows) {
@@ -312,7 +313,7 @@ TEST_F(TabStripTest, EveryTabOfACrowdedStripIsReachableAndShownWhole) {
     // Eight at 400 pixels: as many as fit at once, the arrows and the wheel bring in the rest.
     std::vector<std::string> titles;
     for (int i = 1; i <= 8; ++i) titles.push_back("Terminal " + std::to_string(i));
-    auto eight = makeGroup({100, 143, 400, 300}, titles);
+    auto eight = makeGroup({100, 143, 400 * ratio(), 300}, titles);
     panels.show(eight);
     QWidget* s = strip(eight);
     ASSERT_NE(s, nullptr);
