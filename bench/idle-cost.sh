@@ -6,40 +6,9 @@
 # threads from /proc/PID/task, are printed against the goals.
 #   bench/idle-cost.sh [BUILD_DIR] [SECONDS]     # defaults: build, 20
 set -euo pipefail
-here=$(cd "$(dirname "$0")/.." && pwd)
-
-if [ "${1:-}" != "--on-desktop" ]; then
-  build=$(cd "${1:-$here/build}" && pwd)
-  exec "$here/scripts/test-desktop.sh" "$0" --on-desktop "$build" "${2:-20}"
-fi
-build=$2
-span=$3
-velmora="$build/src/main/velmora"
-client_program="$build/tests/x11/velmora-test-client"
-[ -x "$velmora" ] && [ -x "$client_program" ] || { echo "build velmora and velmora-test-client in $build first" >&2; exit 1; }
-
-work=$(mktemp -d /tmp/velmora-idle-XXXXXX)
-client=""
-velmora_pid=""
-finish() {
-  [ -n "$velmora_pid" ] && kill "$velmora_pid" 2>/dev/null && wait "$velmora_pid" 2>/dev/null || true
-  [ -n "$client" ] && kill "$client" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap finish EXIT
-
-# The client answers each command with a line: "ok NAME XID" for an opened window.
-mkfifo "$work/in" "$work/out"
-"$client_program" <"$work/in" >"$work/out" 2>/dev/null &
-client=$!
-exec 3>"$work/in" 4<"$work/out"
-xids=()
-for i in $(seq -w 0 99); do
-  x=$((40 + (10#$i % 10) * 60)) y=$((60 + (10#$i / 10) * 40))
-  echo "open w$i title=Window%20$i x=$x y=$y w=420 h=300 class=velmora-test,VelmoraTest" >&3
-  read -r answer <&4
-  xids+=("${answer##* }")
-done
+. "$(dirname "$0")/private-desktop.sh"
+on_private_desktop 20 "$@"
+span=$arg
 
 # Per thread of Velmora: "TID NAME CPU_NANOSECONDS VOLUNTARY_SWITCHES", from comm, schedstat and status.
 sample() {

@@ -8,47 +8,13 @@
 # groups need, not the time it ran.
 #   bench/soak.sh [BUILD_DIR] [MINUTES]     # defaults: build, 20
 set -euo pipefail
-here=$(cd "$(dirname "$0")/.." && pwd)
-
-if [ "${1:-}" != "--on-desktop" ]; then
-  build=$(cd "${1:-$here/build}" && pwd)
-  exec "$here/scripts/test-desktop.sh" "$0" --on-desktop "$build" "${2:-20}"
-fi
-build=$2
-minutes=$3
-velmora="$build/src/main/velmora"
-client_program="$build/tests/x11/velmora-test-client"
-[ -x "$velmora" ] && [ -x "$client_program" ] || { echo "build velmora and velmora-test-client in $build first" >&2; exit 1; }
-
-work=$(mktemp -d /tmp/velmora-soak-XXXXXX)
-client=""
-velmora_pid=""
-finish() {
-  [ -n "$velmora_pid" ] && kill "$velmora_pid" 2>/dev/null && wait "$velmora_pid" 2>/dev/null || true
-  [ -n "$client" ] && kill "$client" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap finish EXIT
-
-# The client answers each command with a line: "ok NAME XID" for an opened window.
-mkfifo "$work/in" "$work/out"
-"$client_program" <"$work/in" >"$work/out" 2>/dev/null &
-client=$!
-exec 3>"$work/in" 4<"$work/out"
-ask() {
-  echo "$1" >&3
-  local answer
-  read -r answer <&4
-  echo "${answer##* }"
-}
-declare -A xid
-for i in $(seq -w 0 99); do
-  x=$((40 + (10#$i % 10) * 60)) y=$((60 + (10#$i / 10) * 40))
-  xid[w$i]=$(ask "open w$i title=Window%20$i x=$x y=$y w=420 h=300 class=velmora-test,VelmoraTest")
-done
+. "$(dirname "$0")/private-desktop.sh"
+on_private_desktop 20 "$@"
+minutes=$arg
+declare -A extra
 
 mkdir -p "$XDG_DATA_HOME/Velmora"
-python3 - "${xid[@]}" >"$XDG_DATA_HOME/Velmora/groups.json" <<'EOF'
+python3 - "${xids[@]}" >"$XDG_DATA_HOME/Velmora/groups.json" <<'EOF'
 import json, sys, uuid
 xids = sorted(int(x) for x in sys.argv[1:])
 groups = []
@@ -82,12 +48,12 @@ opened=0
 for ((second = 1; second <= minutes * 60; second++)); do
   n=$(printf '%02d' $((RANDOM % 30)))  # a grouped window
   case $((second % 8)) in
-    0 | 1) xdotool windowactivate "${xid[w$n]}" 2>/dev/null || true ;;
-    2) xdotool windowmove "${xid[w$n]}" $((100 + RANDOM % 400)) $((100 + RANDOM % 300)) 2>/dev/null || true ;;
-    3) xdotool windowsize "${xid[w$n]}" $((400 + RANDOM % 300)) $((300 + RANDOM % 200)) 2>/dev/null || true ;;
+    0 | 1) xdotool windowactivate "${xids[10#$n]}" 2>/dev/null || true ;;
+    2) xdotool windowmove "${xids[10#$n]}" $((100 + RANDOM % 400)) $((100 + RANDOM % 300)) 2>/dev/null || true ;;
+    3) xdotool windowsize "${xids[10#$n]}" $((400 + RANDOM % 300)) $((300 + RANDOM % 200)) 2>/dev/null || true ;;
     4) ask "title w$n Window%20$n%20($second)" >/dev/null ;;
-    5) opened=$((opened + 1)); xid[extra$opened]=$(ask "open extra$opened title=Extra%20$opened w=400 h=300 class=velmora-test,VelmoraTest") ;;
-    6) ((opened > 0)) && ask "close extra$opened" >/dev/null && unset "xid[extra$opened]" && opened=$((opened - 1)) || true ;;
+    5) opened=$((opened + 1)); extra[$opened]=$(ask "open extra$opened title=Extra%20$opened w=400 h=300 class=velmora-test,VelmoraTest") ;;
+    6) ((opened > 0)) && ask "close extra$opened" >/dev/null && unset "extra[$opened]" && opened=$((opened - 1)) || true ;;
     7) ask "title w$n Window%20$n" >/dev/null ;;
   esac
   sleep 1
