@@ -194,9 +194,12 @@ TEST_F(StripsOnX11, ATabDraggedOffItsStripLeavesTheGroup) {
     QAbstractButton* betaTab = nullptr;
     ASSERT_TRUE(waitFor([&] { return (betaTab = tab("Beta")) && betaTab->isVisible(); }));
 
-    // Down past the windows, onto the bare desktop.
+    // Down past the windows, onto the bare desktop. A release before a busy machine has begun
+    // the drag would be a mere click on the tab.
     const Point release{700, 700};
-    dragPointer(rootCentre(betaTab), release);
+    int turnsSince = 0;
+    dragPointer(rootCentre(betaTab), release,
+                [&] { return betaTab->window()->findChild<QDrag*>() != nullptr && ++turnsSince > 2; });
     ASSERT_TRUE(waitFor([&] { return manager->groups().empty(); }, 10000)) << "the group of two dissolved";
     ASSERT_TRUE(waitFor([&] {
         auto b = x->frame(WindowElement{beta});
