@@ -112,7 +112,8 @@ void TabTitleTipPresenter::show(const QString& title, QWidget& tab) {
     if (!strip->isVisible()) return;
     hide();
     auto* tip = new TitleTipWindow(title, TabTitleTipLayout::calculate(title, TabStripView::titleFont(false)), *strip);
-    const QPointF corner = tab.mapToGlobal(QPointF(0, 0));
+    // From the strip's geometry: mapToGlobal can lag behind a window manager's reparenting.
+    const QPointF corner = strip->geometry().topLeft() + tab.mapTo(strip, QPoint(0, 0));
     const Rect tabRect{corner.x(), corner.y(), double(tab.width()), double(tab.height())};
     const QRect screen = tab.screen()->availableGeometry();
     const Rect visible{double(screen.x()), double(screen.y()), double(screen.width()), double(screen.height())};

@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <cmath>
 #include <cstdlib>
 
@@ -29,18 +28,11 @@ namespace {
 
 using testing::TestClientProcess;
 using testing::waitFor;
+using testing::rootCentre;
+using testing::rootFrame;
 using testing::XTestPointer;
 
 
-
-Rect rootFrame(const QWidget& w) {
-    const auto screens = PixelScale::currentScreens();
-    return PixelScale::toRoot(QRect(w.mapToGlobal(QPoint(0, 0)), w.size()), screens);
-}
-Point rootCentre(const QWidget& w) {
-    const Rect r = rootFrame(w);
-    return {std::floor(r.midX()), std::floor(r.midY())};
-}
 
 class PanelsOnX11 : public testing::QtOnX11 {
 protected:
@@ -92,29 +84,6 @@ protected:
                     if (b->isVisible() && (b->accessibleName() == qtext(name) || b->text() == qtext(name))) return b;
         return nullptr;
     }
-    // Presses at `from`, moves to `to` a few pixels at a time and releases. The moves come from a
-    // timer: once a drag runs, Qt is in a loop of its own where a waiting predicate gets no turn.
-    void dragPointer(Point from, Point to, const std::function<void()>& beforeRelease = {}) {
-        pointer.press(from);
-        const int steps = std::max(1, int(std::hypot(to.x - from.x, to.y - from.y) / 6));
-        int step = 0;
-        bool released = false;
-        QTimer hand;
-        QObject::connect(&hand, &QTimer::timeout, [&] {
-            if (step < steps) {
-                ++step;
-                pointer.motion({from.x + (to.x - from.x) * step / steps, from.y + (to.y - from.y) * step / steps});
-            } else if (!released) {
-                if (beforeRelease) beforeRelease();
-                pointer.release();
-                released = true;
-                hand.stop();
-            }
-        });
-        hand.start(10);
-        EXPECT_TRUE(waitFor([&] { return released; }, 30000));
-    }
-
     // Drags the strip's layout button to the left half of `screen` and waits for the group there.
     void layOutToLeftHalf(const Screen& screen, std::uint32_t alpha, std::uint32_t beta) {
         QAbstractButton* layout = nullptr;
@@ -176,13 +145,13 @@ TEST_F(PanelsOnX11, ABadgeDraggedOntoAnotherWindowsTitleBarGroupsTheTwo) {
 
     const Rect betaFrame = *x->frame(WindowElement{beta});
     const Point betaBar{betaFrame.midX(), betaFrame.minY() + 8};
+    // The outline follows the drag's own moves; a hand lets go once it has seen it.
     bool outlined = false;
-    dragPointer(handle, betaBar, [&] {
-        // The outline follows the drag's own moves.
-        QApplication::processEvents();
+    EXPECT_TRUE(testing::dragByHand(pointer, handle, betaBar, 6, [&] {
         outlined = dropOutline.window().isVisible() &&
                    dropOutline.window().accessibleName() == qtext(L10n::text("Release to create group"));
-    });
+        return outlined;
+    }));
     EXPECT_TRUE(outlined) << "beta's title bar was outlined before the release";
     ASSERT_TRUE(waitFor([&] { return groupOf(alpha) && groupOf(alpha) == groupOf(beta); })) << manager->status();
     const auto g = groupOf(alpha);

@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <algorithm>
+#include <cmath>
 
 #include "core/L10n.h"
+#include "ui/PixelScale.h"
 
 namespace corvane::testing {
 
@@ -27,6 +29,16 @@ GroupRef groupHolding(const WindowManager& manager, std::uint32_t xid) {
     return nullptr;
 }
 const std::string& desktopError() { return startError; }
+
+Rect rootFrame(const QWidget& widget) {
+    const QPoint corner = widget.window()->geometry().topLeft() + widget.mapTo(widget.window(), QPoint(0, 0));
+    return PixelScale::toRoot(QRect(corner, widget.size()), PixelScale::currentScreens());
+}
+
+Point rootCentre(const QWidget& widget) {
+    const Rect r = rootFrame(widget);
+    return {std::floor(r.midX()), std::floor(r.midY())};
+}
 
 void QtOnX11::SetUp() {
     L10n::setLanguage("en");

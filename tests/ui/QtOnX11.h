@@ -4,6 +4,7 @@
 // backend and a test client.
 #include <gtest/gtest.h>
 
+#include <QWidget>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,6 +25,12 @@ const std::string& desktopError();
 // The manager's entry for X window `xid`, and the group holding it; null when there is none.
 WindowRef listedWindow(const WindowManager& manager, std::uint32_t xid);
 GroupRef groupHolding(const WindowManager& manager, std::uint32_t xid);
+
+// Where a widget of a shown top-level lies on the root, from the top-level's geometry that Qt
+// keeps from the window manager's answers. QWidget::mapToGlobal asks the server, and a moment
+// after a window manager's reparenting that answer can be the window's place in its frame.
+Rect rootFrame(const QWidget& widget);
+Point rootCentre(const QWidget& widget);
 
 inline bool waitFor(const std::function<bool()>& done, int milliseconds = 5000) {
     return waitOnEventLoop(done, milliseconds);

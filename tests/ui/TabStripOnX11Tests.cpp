@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QDrag>
 #include <QEvent>
-#include <QTimer>
 #include <cmath>
 
 #include "app/WindowManager.h"
@@ -79,10 +78,7 @@ protected:
                     if (button->accessibleName() == title) return button;
         return nullptr;
     }
-    Point rootCentre(QWidget* widget) const {
-        const auto screens = PixelScale::currentScreens();
-        return PixelScale::toRoot(widget->mapToGlobal(QPointF(widget->width() / 2.0, widget->height() / 2.0)), screens);
-    }
+    Point rootCentre(QWidget* widget) const { return testing::rootCentre(*widget); }
     // The group's members share its frame, and its strip sits on it, where the X server has it
     // too: a press is aimed by the strip's place.
     bool settled(std::uint32_t first, std::uint32_t second) {
@@ -96,31 +92,8 @@ protected:
                    shown && *shown == strip->origin;
         });
     }
-    // Presses at `from`, moves to `to` a handful of pixels at a time, and releases once
-    // `readyToRelease` (asked on every later tick) agrees, or after 3 s so a test fails rather than
-    // hangs. The moves come from a timer: once a tab drag runs, Qt is in a loop of its own where
-    // only timers and events get a turn, not a waiting predicate.
-    void dragPointer(Point from, Point to, std::function<bool()> readyToRelease = [] { return true; }) {
-        pointer.press(from);
-        const int steps = std::max(1, int(std::hypot(to.x - from.x, to.y - from.y) / 15));
-        int step = 0, waited = 0;
-        bool released = false;
-        QTimer hand;
-        QObject::connect(&hand, &QTimer::timeout, [&] {
-            if (step < steps) {
-                ++step;
-                pointer.motion({from.x + (to.x - from.x) * step / steps, from.y + (to.y - from.y) * step / steps});
-            } else if (!released && (readyToRelease() || ++waited > 300)) {
-                pointer.release();
-                released = true;
-                hand.stop();
-            } else {
-                // A hand at rest still trembles: a drag that began after the last move sees one.
-                pointer.motion({to.x + waited % 2, to.y});
-            }
-        });
-        hand.start(10);
-        EXPECT_TRUE(waitFor([&] { return released; }, 30000));
+    void dragPointer(Point from, Point to, const std::function<bool()>& readyToRelease) {
+        EXPECT_TRUE(testing::dragByHand(pointer, from, to, 15, readyToRelease));
     }
     bool isInFront(std::uint32_t xid, std::uint32_t other) {
         auto order = manager->currentWindowZOrder();

@@ -4,9 +4,14 @@
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
+#include <QTimer>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <optional>
+
+#include "EventLoopWait.h"
 
 #include "core/Geometry.h"
 
@@ -73,5 +78,33 @@ private:
 
     xcb_connection_t* c_;
 };
+
+// Presses at `from`, moves to `to` `stride` pixels at a time and releases once `readyToRelease`
+// (asked on every later tick, while the hand trembles) agrees, or after 3 s so a test fails rather
+// than hangs. The moves come from a timer: once a drag runs, Qt is in a loop of its own where only
+// timers and events get a turn, not a waiting predicate. False when the release never came.
+inline bool dragByHand(XTestPointer& pointer, Point from, Point to, double stride,
+                       const std::function<bool()>& readyToRelease) {
+    pointer.press(from);
+    const int steps = std::max(1, int(std::hypot(to.x - from.x, to.y - from.y) / stride));
+    int step = 0, waited = 0;
+    bool released = false;
+    QTimer hand;
+    QObject::connect(&hand, &QTimer::timeout, [&] {
+        if (step < steps) {
+            ++step;
+            pointer.motion({from.x + (to.x - from.x) * step / steps, from.y + (to.y - from.y) * step / steps});
+        } else if (!released && (readyToRelease() || ++waited > 300)) {
+            pointer.release();
+            released = true;
+            hand.stop();
+        } else {
+            // A drag that began after the last move sees the next one.
+            pointer.motion({to.x + waited % 2, to.y});
+        }
+    });
+    hand.start(10);
+    return waitOnEventLoop([&] { return released; }, 30000);
+}
 
 }  // namespace corvane::testing
