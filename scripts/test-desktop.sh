@@ -49,10 +49,13 @@ case "${VELMORA_TEST_WM:-openbox}" in
     cp "$here/../tests/x11/xfwm4-shortcuts.xml" "$XDG_CONFIG_HOME/xfce4/xfconf/xfce-perchannel-xml/xfce4-keyboard-shortcuts.xml"
     NO_AT_BRIDGE=1 setsid dbus-run-session -- xfwm4 --compositor=off </dev/null >"$folder/wm.log" 2>&1 & ;;
   fluxbox)
-    grep '^On' /etc/X11/fluxbox/keys >"$folder/fluxbox-keys"  # its mouse bindings only
-    echo "background: none" >"$folder/fluxbox-overlay"  # its wallpaper setter would complain in a window
-    printf 'session.keyFile: %s\nsession.styleOverlay: %s\n' "$folder/fluxbox-keys" "$folder/fluxbox-overlay" >"$folder/fluxbox-init"
-    setsid fluxbox -rc "$folder/fluxbox-init" </dev/null >"$folder/wm.log" 2>&1 & ;;
+    # Its files where it looks by itself: given another place with -rc, it copies its stock init there.
+    mkdir -p "$HOME/.fluxbox"
+    grep '^On' /etc/X11/fluxbox/keys >"$HOME/.fluxbox/keys"  # its mouse bindings only
+    echo "background: none" >"$HOME/.fluxbox/overlay"  # its wallpaper setter would complain in a window
+    printf 'session.configVersion: 13\nsession.styleFile: /usr/share/fluxbox/styles/Squared_for_Debian\nsession.keyFile: %s\nsession.styleOverlay: %s\n' \
+      "$HOME/.fluxbox/keys" "$HOME/.fluxbox/overlay" >"$HOME/.fluxbox/init"
+    setsid fluxbox </dev/null >"$folder/wm.log" 2>&1 & ;;
   *) echo "VELMORA_TEST_WM: unknown window manager ${VELMORA_TEST_WM}" >&2; exit 2 ;;
 esac
 manager=$!

@@ -270,14 +270,29 @@ WriteResult X11Desktop::setPosition(WindowElement e, Point p) {
     auto c = client(e);
     if (auto refused = refuseWrite(c)) return *refused;
     const Point at = requestedPosition(p, c->shadow);
-    moveResize(*c, (1u << 8) | (1u << 9),
-               {std::uint32_t(std::int32_t(std::lround(at.x))), std::uint32_t(std::int32_t(std::lround(at.y))), 0, 0});
+    const Size size = currentClientSize(*c);
+    moveResize(*c, (1u << 8) | (1u << 9) | (1u << 10) | (1u << 11),
+               {std::uint32_t(std::int32_t(std::lround(at.x))), std::uint32_t(std::int32_t(std::lround(at.y))),
+                std::uint32_t(std::lround(size.width)), std::uint32_t(std::lround(size.height))});
     return sent();
+}
+
+Size X11Desktop::currentClientSize(const ClientWindow& c) {
+    auto it = sentSizes_.find(c.id);
+    if (it == sentSizes_.end()) return c.clientRect.size;
+    if (c.clientRect.size == it->second.clientSize || scheduler_.now() - it->second.sentAt >= sizeReportWait) {
+        sentSizes_.erase(it);
+        return c.clientRect.size;
+    }
+    return it->second.clientSize;
 }
 
 Size X11Desktop::sendSize(const ClientWindow& c, Size frameSize) {
     const Size size = requestedClientSize(frameSize, c.decoration, c.shadow);
     moveResize(c, (1u << 10) | (1u << 11), {0, 0, std::uint32_t(std::lround(size.width)), std::uint32_t(std::lround(size.height))});
+    const Seconds now = scheduler_.now();
+    std::erase_if(sentSizes_, [&](const auto& kv) { return now - kv.second.sentAt >= sizeReportWait; });
+    sentSizes_[c.id] = {{double(std::lround(size.width)), double(std::lround(size.height))}, now};
     return size;
 }
 

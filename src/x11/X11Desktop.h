@@ -173,6 +173,17 @@ private:
         std::optional<Size> sentClientSize;
     };
     std::unordered_map<std::uint32_t, SizeAfterRestore> sizesAfterRestore_;
+
+    // Client sizes sent, until the window reports them: a move carries the size (fluxbox reads a
+    // move without one as a resize to its frame's height), and one sent a moment ago is newer than
+    // the cache.
+    struct SentSize {
+        Size clientSize;
+        Seconds sentAt;
+    };
+    static constexpr Seconds sizeReportWait{1};
+    std::unordered_map<std::uint32_t, SentSize> sentSizes_;
+    Size currentClientSize(const x11::ClientWindow& c);
 };
 
 }  // namespace corvane

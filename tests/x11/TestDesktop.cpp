@@ -274,9 +274,12 @@ bool TestDesktop::startWindowManager(bool replace, std::string& error) {
     case TestWindowManager::fluxbox: {
         name = "fluxbox";
         // Its stock settings, tabs in the title bar included, and its stock mouse bindings, but
-        // no key bindings: those hold Alt+Tab, and the tests grab keys of their own.
-        const auto keys = folder_ / "fluxbox-keys";
-        const auto init = folder_ / "fluxbox-init";
+        // no key bindings: those hold Alt+Tab, and the tests grab keys of their own. The files go
+        // where it looks by itself: given another place with -rc, it copies its stock init there.
+        const auto settings = folder_ / "home/.fluxbox";
+        std::error_code ec;
+        std::filesystem::create_directories(settings, ec);
+        const auto keys = settings / "keys";
         {
             std::ifstream stock("/etc/X11/fluxbox/keys");
             std::ofstream mouse(keys);
@@ -284,10 +287,12 @@ bool TestDesktop::startWindowManager(bool replace, std::string& error) {
                 if (line.rfind("On", 0) == 0) mouse << line << "\n";
         }
         // No wallpaper: without an image viewer its setter opens a window to complain.
-        const auto overlay = folder_ / "fluxbox-overlay";
+        const auto overlay = settings / "overlay";
         std::ofstream(overlay) << "background: none\n";
-        std::ofstream(init) << "session.keyFile: " << keys.string() << "\nsession.styleOverlay: " << overlay.string() << "\n";
-        args = {"fluxbox", "-rc", init.string()};
+        std::ofstream(settings / "init") << "session.configVersion: 13\nsession.styleFile: /usr/share/fluxbox/styles/Squared_for_Debian\n"
+                                         << "session.keyFile: " << keys.string()
+                                         << "\nsession.styleOverlay: " << overlay.string() << "\n";
+        args = {"fluxbox"};
         break;
     }
     }
