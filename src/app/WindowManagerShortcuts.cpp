@@ -237,8 +237,7 @@ void WindowManager::pointerPressedWhileHoldingKeyboard(Point at) {
         setStatus(L10n::text("Shortcut recording cancelled"));
         return;
     }
-    const auto& panel = windowPreview_->panelFrame();
-    if (!windowPreview_->isVisible() || (panel && panel->contains(at))) return;
+    if (!windowPreview_->isVisible() || windowPreview_->covers(at)) return;
     endWindowPreviewCycle();
     windowPreview_->cancel();
 }

@@ -152,6 +152,10 @@ void WindowPreviewController::hide() {
     setVisible(false);
 }
 
+bool WindowPreviewController::covers(Point rootPoint) const {
+    return panelFrame_ && (panelFrame_->contains(rootPoint) || (display_ && display_->hasMenuAt(rootPoint)));
+}
+
 void WindowPreviewController::setVisible(bool visible) {
     visible_ = visible;
     if (callbacks_.onVisibilityChanged) callbacks_.onVisibilityChanged();

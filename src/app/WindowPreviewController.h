@@ -59,8 +59,8 @@ public:
 
     bool isVisible() const { return visible_; }
     const WindowPreviewModel& model() const { return model_; }
-    // Root pixels; absent while closed.
-    const std::optional<Rect>& panelFrame() const { return panelFrame_; }
+    // The open panel, or a menu it opened, lies at this root point.
+    bool covers(Point rootPoint) const;
     // The pixels of every window image kept, in bytes.
     std::size_t thumbnailBytes() const;
 
@@ -83,7 +83,7 @@ private:
     std::optional<TaskId> refreshTimer_;
     bool includesThumbnails_ = false;
     bool visible_ = false;
-    std::optional<Rect> panelFrame_;
+    std::optional<Rect> panelFrame_;  // root pixels; absent while closed
     double pixelsPerPoint_ = 1;
     // The last image of each window, by membership key; windows that went away are dropped.
     std::unordered_map<std::string, std::shared_ptr<const Image>> thumbnails_;

@@ -32,6 +32,9 @@ public:
     // The model changed.
     virtual void update(const WindowPreviewModel& model) = 0;
     virtual void setFrame(const Rect& frame) = 0;
+    // A menu the panel opened lies at this root point: a click there is on the panel, wherever
+    // the menu reaches.
+    virtual bool hasMenuAt(Point rootPoint) const = 0;
     // A key for the search field, which never has the X focus: Velmora holds the keyboard.
     virtual void typeInSearchField(const KeyPress& key) = 0;
     virtual void hide() = 0;

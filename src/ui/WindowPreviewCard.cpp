@@ -81,15 +81,25 @@ WindowPreviewCard::WindowPreviewCard(const WindowPreviewItem& item, WindowPrevie
     : QWidget(parent), item_(item), style_(style), sizing_(sizing), actions_(std::move(actions)) {
     setFixedSize(int(std::lround(sizing.cardWidth(style))), int(std::lround(sizing.cardHeight(style))));
     setMouseTracking(true);
-    QString about = QString::fromStdString(item.title);
-    if (!item.groupName.empty()) about += QStringLiteral(" — ") + qtext(L10n::text("Group: %@", item.groupName));
-    setAccessibleName(about);
-    setAccessibleDescription(secondLine(item));
-    setToolTip(secondLine(item) + QStringLiteral(" — ") + about);
+    describe();
     controls_ = new WindowPreviewControls([this](WindowPreviewControlAction a) { if (actions_.onControl) actions_.onControl(a); },
                                           style == WindowPreviewStyle::icons ? Qt::Vertical : Qt::Horizontal, this);
     controls_->move(controlsPlace(style, sizing, size()));
     controls_->hide();
+}
+
+void WindowPreviewCard::describe() {
+    QString about = QString::fromStdString(item_.title);
+    if (!item_.groupName.empty()) about += QStringLiteral(" — ") + qtext(L10n::text("Group: %@", item_.groupName));
+    setAccessibleName(about);
+    setAccessibleDescription(secondLine(item_));
+    setToolTip(secondLine(item_) + QStringLiteral(" — ") + about);
+}
+
+void WindowPreviewCard::setItem(const WindowPreviewItem& item) {
+    item_ = item;
+    describe();
+    update();
 }
 
 void WindowPreviewCard::setSelected(bool selected) {

@@ -25,6 +25,9 @@ public:
     WindowPreviewCard(const WindowPreviewItem& item, WindowPreviewStyle style, const WindowPreviewSizing& sizing,
                       Actions actions, QWidget* parent = nullptr);
 
+    // The same window with a new title, image or whereabouts: redrawn in place, so a menu or
+    // controls open on the card stay.
+    void setItem(const WindowPreviewItem& item);
     void setSelected(bool selected);
     bool isSelected() const { return selected_; }
     bool showsControls() const;
@@ -38,6 +41,7 @@ protected:
 
 private:
     void setShowsControls(bool shows);
+    void describe();
     void drawIcon(QPainter& p, const QRectF& area) const;
     void drawThumbnail(QPainter& p, const QRectF& area) const;
 

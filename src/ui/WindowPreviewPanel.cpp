@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 
+#include <QMenu>
 #include <QPainterPath>
 #include <QPointer>
 #include <QRegion>
@@ -91,6 +92,15 @@ void WindowPreviewPanel::update(const WindowPreviewModel& model) {
 
 void WindowPreviewPanel::setFrame(const Rect& frame) {
     if (window_) window_->setGeometry(PixelScale::toLogical(frame, PixelScale::currentScreens()));
+}
+
+bool WindowPreviewPanel::hasMenuAt(Point rootPoint) const {
+    if (!window_) return false;
+    const auto screens = PixelScale::currentScreens();
+    const auto menus = window_->findChildren<QMenu*>();
+    return std::any_of(menus.begin(), menus.end(), [&](const QMenu* menu) {
+        return menu->isVisible() && PixelScale::toRoot(menu->geometry(), screens).contains(rootPoint);
+    });
 }
 
 void WindowPreviewPanel::typeInSearchField(const KeyPress& key) {

@@ -23,6 +23,7 @@ public:
     void show(const WindowPreviewModel& model, const Rect& frame) override;
     void update(const WindowPreviewModel& model) override;
     void setFrame(const Rect& frame) override;
+    bool hasMenuAt(Point rootPoint) const override;
     void typeInSearchField(const KeyPress& key) override;
     void hide() override;
 

@@ -1,6 +1,7 @@
 #include "WindowPreviewView.h"
 
 #include <QGridLayout>
+#include <algorithm>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -112,10 +113,21 @@ void WindowPreviewView::rebuildCards(const WindowPreviewModel& model) {
     builtColumns_ = columns;
 }
 
+bool WindowPreviewView::sameWindows(const std::vector<Shown>& now) const {
+    return std::equal(now.begin(), now.end(), builtFrom_.begin(), builtFrom_.end(),
+                      [](const Shown& a, const Shown& b) { return a.id == b.id; });
+}
+
 void WindowPreviewView::render(const WindowPreviewModel& model) {
-    if (builtFrom_ != shown(model) || builtStyle_ != model.style || !(builtSizing_ == model.sizing) ||
-        builtColumns_ != std::max(model.columnCount, 1))
+    auto now = shown(model);
+    if (!sameWindows(now) || builtStyle_ != model.style || !(builtSizing_ == model.sizing) ||
+        builtColumns_ != std::max(model.columnCount, 1)) {
         rebuildCards(model);
+    } else if (now != builtFrom_) {
+        for (std::size_t i = 0; i < now.size(); ++i)
+            if (now[i] != builtFrom_[i]) cards_[i]->setItem(model.items()[i]);
+        builtFrom_ = std::move(now);
+    }
     const bool onCard = !model.selectedApplicationIndex;
     for (std::size_t i = 0; i < cards_.size(); ++i) cards_[i]->setSelected(onCard && int(i) == model.selectedIndex);
     if (onCard && model.selectedIndex >= 0 && model.selectedIndex < int(cards_.size()))

@@ -2,7 +2,8 @@
 // What the switcher panel shows, top to bottom: the search row (the field while searching, else
 // how to start one), the cards in a grid that scrolls when there are more rows than fit, and a
 // hint that says how many more there are. The rows keep their place, so the panel never jumps.
-// It redraws from the model: the cards only when the windows changed, otherwise the selection.
+// It redraws from the model: new cards only when the windows or their layout changed; a card
+// whose window got a new title or image is redrawn in place.
 #include <QWidget>
 #include <functional>
 #include <string>
@@ -44,13 +45,14 @@ private:
     QGridLayout* gridLayout_;
     QLabel* hint_;
     std::vector<WindowPreviewCard*> cards_;
-    // What the cards show, to rebuild them only when that changed.
+    // What each card shows, to touch only the cards that changed.
     struct Shown {
         std::string id, title, groupName, whereabouts;
         const Image* thumbnail;
         friend bool operator==(const Shown&, const Shown&) = default;
     };
     static std::vector<Shown> shown(const WindowPreviewModel& model);
+    bool sameWindows(const std::vector<Shown>& now) const;
     std::vector<Shown> builtFrom_;
     WindowPreviewStyle builtStyle_ = WindowPreviewStyle::thumbnails;
     WindowPreviewSizing builtSizing_;

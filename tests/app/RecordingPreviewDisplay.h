@@ -22,6 +22,7 @@ public:
     }
     void update(const WindowPreviewModel& model) override { shown = model; }
     void setFrame(const Rect& frame) override { this->frame = frame; }
+    bool hasMenuAt(Point rootPoint) const override { return menu && menu->contains(rootPoint); }
     void typeInSearchField(const KeyPress& key) override {
         typed.push_back(key);
         if (key.keyCode == 51 /* Backspace */) {
@@ -57,6 +58,7 @@ public:
     double pixelsPerPoint = 1;
     std::optional<WindowPreviewModel> shown;  // absent while hidden
     std::optional<Rect> frame;
+    std::optional<Rect> menu;  // a card's menu open there
     std::string searchText;
     std::vector<KeyPress> typed;
     int shows = 0, hides = 0;

@@ -164,6 +164,11 @@ TEST_F(Switcher, AClickOutsideThePanelCancelsAndOneOnACardChoosesIt) {
     desktop.userClick({panel.midX(), panel.midY()});
     clock.runPending();
     EXPECT_TRUE(isOpen()) << "a click on the panel is the panel's";
+    preview.menu = Rect(panel.maxX() - 20, panel.midY(), 180, 50);
+    desktop.userClick({panel.maxX() + 100, panel.midY() + 20});
+    clock.runPending();
+    EXPECT_TRUE(isOpen()) << "so is one on a card's menu reaching past it";
+    preview.menu.reset();
     desktop.userClick({panel.minX() - 5, panel.midY()});
     clock.runPending();
     EXPECT_FALSE(isOpen());

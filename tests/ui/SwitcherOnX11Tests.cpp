@@ -8,24 +8,29 @@
 #include <xcb/xtest.h>
 
 #include <QApplication>
-#include <algorithm>
-#include <QWidget>
+#include <QMenu>
+#include <QPointer>
 #include <QTimer>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
 #include <map>
 
 #include "app/WindowManager.h"
 #include "core/L10n.h"
 #include "ui/TabStripPanels.h"
+#include "ui/WindowPreviewCard.h"
 #include "ui/WindowPreviewPanel.h"
+#include "ui/WindowPreviewView.h"
 #include "QtOnX11.h"
+#include "XTestPointer.h"
 
 namespace corvane {
 namespace {
 
 using testing::TestClientProcess;
 using testing::waitFor;
-
-
+using testing::XTestPointer;
 
 constexpr xcb_keysym_t altKey = 0xffe9, controlKey = 0xffe3, tabKey = 0xff09, returnKey = 0xff0d, escapeKey = 0xff1b,
                        rightKey = 0xff53, xKey = 'x', gKey = 'g', sKey = 's', oKey = 'o';
@@ -306,6 +311,105 @@ TEST_F(SwitcherOnX11, AltTabTakenByAnotherProgramIsSaidUntilItIsFreeAndThenWorks
     EXPECT_TRUE(waitFor([&] { return panelShown(); }));
     keyboard.up(altKey);
     EXPECT_TRUE(waitFor([&] { return active(one); }));
+}
+
+// A card's menu open while the switcher ends, by each way it can end: the panel goes and its menu
+// with it, and Velmora carries on.
+TEST_F(SwitcherOnX11, ACardsMenuGoesWithThePanelHoweverTheSwitcherEnds) {
+    const auto first = client->open("first", "title=First x=60 y=80 w=400 h=300");
+    const auto second = client->open("second", "title=Second x=160 y=140 w=400 h=300");
+    const auto third = client->open("third", "title=Third x=260 y=200 w=400 h=300");
+    ASSERT_TRUE(bringForward(third));
+    start({first, second, third});
+    XTestPointer pointer;
+
+    int menusOpened = 0;
+    // A card's menu, opened with the secondary button while Alt is held: of card `index` (in
+    // switcher order: Third, Second, First), at `across` of its width.
+    auto openMenu = [&](std::size_t index, double across) -> QPointer<QMenu> {
+        keyboard.down(altKey);
+        keyboard.type(tabKey);
+        if (!waitFor([&] { return panelShown() && panel->view() && panel->view()->cards().size() > index; })) return nullptr;
+        QPointer<WindowPreviewCard> card = panel->view()->cards()[index];
+        if (!waitFor([&] { return card && card->isVisible() && card->window()->windowHandle()->isExposed(); })) return nullptr;
+        // A little lower each time: two clicks on one spot in quick succession are a double click.
+        const Rect at = testing::rootFrame(*card);
+        pointer.click({at.minX() + at.width() * across, at.minY() + 60 + 16 * double(menusOpened++)}, 3);
+        QPointer<QMenu> menu;
+        waitFor([&] {
+            menu = card ? card->findChild<QMenu*>() : nullptr;
+            return menu && menu->isVisible() && menu->windowHandle()->isExposed();
+        });
+        return menu;
+    };
+    // The switcher ended, nothing of it is left, and Velmora still answers Alt+Tab.
+    auto ended = [&](const QPointer<QMenu>& menu) {
+        EXPECT_TRUE(waitFor([&] { return !panelShown() && menu.isNull(); })) << manager->status();
+        keyboard.down(altKey);
+        keyboard.type(tabKey);
+        EXPECT_TRUE(waitFor([&] { return panelShown(); })) << "Alt+Tab after the menu";
+        keyboard.type(escapeKey);
+        EXPECT_TRUE(waitFor([&] { return !panelShown(); }));
+        keyboard.up(altKey);
+        ASSERT_TRUE(bringForward(third));
+    };
+
+    {
+        SCOPED_TRACE("Alt let go: the selected window comes forward");
+        auto menu = openMenu(1, 0.5);
+        ASSERT_TRUE(menu);
+        ASSERT_EQ(selectedTitle(), "Second");
+        keyboard.up(altKey);
+        EXPECT_TRUE(waitFor([&] { return active(second); })) << manager->status();
+        ended(menu);
+    }
+    {
+        SCOPED_TRACE("Escape");
+        auto menu = openMenu(1, 0.5);
+        ASSERT_TRUE(menu);
+        keyboard.type(escapeKey);
+        keyboard.up(altKey);
+        ended(menu);
+        EXPECT_TRUE(active(third));
+    }
+    {
+        SCOPED_TRACE("a click outside the panel and its menu");
+        auto menu = openMenu(1, 0.5);
+        ASSERT_TRUE(menu);
+        const Rect panelFrame = testing::rootFrame(*panel->window());
+        pointer.click({panelFrame.maxX() + 30, panelFrame.maxY() + 30});
+        EXPECT_TRUE(waitFor([&] { return !panelShown() && menu.isNull(); }));
+        keyboard.up(altKey);
+        ended(menu);
+    }
+    {
+        SCOPED_TRACE("a window closed from its card's menu where the menu reaches past the panel, then Alt let go");
+        auto menu = openMenu(2, 0.95);
+        ASSERT_TRUE(menu);
+        const Rect menuFrame = testing::rootFrame(*menu);
+        ASSERT_GT(menuFrame.maxX(), testing::rootFrame(*panel->window()).maxX());
+        QAction* close = menu->actions().front();
+        ASSERT_TRUE(close->text().startsWith("Close window"));
+        const double scale = menuFrame.height() / menu->height();
+        pointer.click({menuFrame.maxX() - 12, menuFrame.minY() + menu->actionGeometry(close).center().y() * scale});
+        EXPECT_TRUE(waitFor([&] { return menu.isNull() && panelShown() && manager->windowPreview().model().items().size() == 2; }))
+            << "the card goes, the switcher stays for more: menu " << !menu.isNull() << ", panel " << panelShown() << ", cards "
+            << manager->windowPreview().model().items().size() << ", " << manager->status();
+        EXPECT_TRUE(client->expectLine("closed first"));
+        keyboard.up(altKey);
+        ended(menu);
+        EXPECT_TRUE(active(third)) << "nothing switches after a control was used";
+    }
+    {
+        SCOPED_TRACE("the chosen window closing by itself, then Alt let go");
+        auto menu = openMenu(1, 0.5);
+        ASSERT_TRUE(menu);
+        ASSERT_EQ(selectedTitle(), "Second");
+        ASSERT_TRUE(client->close("second"));
+        keyboard.up(altKey);
+        EXPECT_TRUE(waitFor([&] { return !panelShown(); }));
+        ended(menu);
+    }
 }
 
 }  // namespace
