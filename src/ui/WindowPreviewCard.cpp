@@ -137,7 +137,13 @@ void WindowPreviewCard::contextMenuEvent(QContextMenuEvent* event) {
     menu->addAction(qtext(L10n::text("Quit app")) + QStringLiteral("\tAlt+Q"), this, [this] {
         if (actions_.onControl) actions_.onControl(WindowPreviewControlAction::closeApplication);
     });
-    menu->popup(event->globalPos());
+    // Kept over the panel where it fits: a click on it is then plainly one on the switcher.
+    const QRect panel = window()->geometry();
+    const QSize size = menu->sizeHint();
+    QPoint at = event->globalPos();
+    at.setX(std::max(panel.left(), std::min(at.x(), panel.right() + 1 - size.width())));
+    at.setY(std::max(panel.top(), std::min(at.y(), panel.bottom() + 1 - size.height())));
+    menu->popup(at);
 }
 
 void WindowPreviewCard::drawIcon(QPainter& p, const QRectF& area) const {

@@ -383,11 +383,11 @@ TEST_F(SwitcherOnX11, ACardsMenuGoesWithThePanelHoweverTheSwitcherEnds) {
         ended(menu);
     }
     {
-        SCOPED_TRACE("a window closed from its card's menu where the menu reaches past the panel, then Alt let go");
+        SCOPED_TRACE("a window closed from its card's menu, opened at the panel's edge, then Alt let go");
         auto menu = openMenu(2, 0.95);
         ASSERT_TRUE(menu);
-        const Rect menuFrame = testing::rootFrame(*menu);
-        ASSERT_GT(menuFrame.maxX(), testing::rootFrame(*panel->window()).maxX());
+        const Rect menuFrame = testing::rootFrame(*menu), panelFrame = testing::rootFrame(*panel->window());
+        EXPECT_LE(menuFrame.maxX(), panelFrame.maxX()) << "kept over the panel";
         QAction* close = menu->actions().front();
         ASSERT_TRUE(close->text().startsWith("Close window"));
         const double scale = menuFrame.height() / menu->height();
