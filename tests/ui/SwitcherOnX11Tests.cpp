@@ -249,6 +249,7 @@ TEST_F(SwitcherOnX11, ChoosingAWindowOnAnotherDesktopTakesThePersonThere) {
     ASSERT_TRUE(bringForward(here));
     const auto home = x->currentDesktop().value_or(0);
     const int other = home == 0 ? 1 : 0;
+    ASSERT_TRUE(waitFor([&] { return x->frame(WindowElement{there}).has_value(); })) << "managed before it is sent away";
     x->moveToDesktop(WindowElement{there}, other);
     ASSERT_TRUE(waitFor([&] { return x->desktop(WindowElement{there}) == other; }));
     start({here, there});
