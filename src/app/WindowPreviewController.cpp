@@ -45,19 +45,42 @@ WindowPreviewController::~WindowPreviewController() {
     if (display_) display_->setActions({});
 }
 
-void WindowPreviewController::captureThumbnails(const std::vector<WindowPreviewEntry>& windows) {
+void WindowPreviewController::stopTasks() {
+    for (auto* task : {&refreshTimer_, &imageTask_}) {
+        if (*task) tasks_.cancel(**task);
+        task->reset();
+    }
+    imagesFor_.clear();
+}
+
+void WindowPreviewController::takeImages(const std::vector<WindowPreviewEntry>& windows) {
+    if (imageTask_) tasks_.cancel(*imageTask_);
+    imageTask_.reset();
     if (!includesThumbnails_) return;
-    // Kept at the size the cards draw them, and no larger: fifty of them stay with Velmora.
-    const Size maximum{model_.sizing.thumbnailWidth() * pixelsPerPoint_, model_.sizing.thumbnailHeight() * pixelsPerPoint_};
-    std::unordered_set<std::string> live;
-    for (const auto& [w, groupName, whereabouts] : windows) {
-        const auto key = windowMembershipKey(*w);
-        live.insert(key);
+    imagesFor_ = windows;
+    imagesTaken_ = 0;
+    imageTask_ = tasks_.nextTurn([this] { takeNextImage(); });
+}
+
+// Fifty images take longer than a quick Alt+Tab lasts: one a turn of the loop, so Alt let go
+// meanwhile is heard at once instead of after all of them.
+void WindowPreviewController::takeNextImage() {
+    imageTask_.reset();
+    if (!visible_) return;
+    if (imagesTaken_ < imagesFor_.size()) {
+        const auto& w = imagesFor_[imagesTaken_++].window;
+        // Kept at the size the cards draw them, and no larger: fifty of them stay with Velmora.
+        const Size maximum{model_.sizing.thumbnailWidth() * pixelsPerPoint_, model_.sizing.thumbnailHeight() * pixelsPerPoint_};
         // A window that shows nothing now keeps its last image.
         if (auto image = platform_.thumbnails.capture(w->element, maximum))
-            thumbnails_[key] = std::make_shared<const Image>(std::move(*image));
+            thumbnails_[windowMembershipKey(*w)] = std::make_shared<const Image>(std::move(*image));
+        imageTask_ = tasks_.nextTurn([this] { takeNextImage(); });
+        return;
     }
+    std::unordered_set<std::string> live;
+    for (const auto& entry : imagesFor_) live.insert(windowMembershipKey(*entry.window));
     std::erase_if(thumbnails_, [&](const auto& entry) { return !live.contains(entry.first); });
+    showWindows(imagesFor_);
 }
 
 std::vector<WindowPreviewItem> WindowPreviewController::makeItems(const std::vector<WindowPreviewEntry>& windows) const {
@@ -111,8 +134,7 @@ void WindowPreviewController::show(const std::vector<WindowPreviewEntry>& window
     model_.selectedIndex = WindowPreviewSelectionPolicy::initialIndex(int(windows.size())).value_or(0);
     model_.selectedApplicationIndex.reset();
 
-    if (refreshTimer_) tasks_.cancel(*refreshTimer_);
-    refreshTimer_.reset();
+    stopTasks();
     panelFrame_ = frame;
     if (display_) display_->show(model_, frame);
     setVisible(true);
@@ -121,11 +143,16 @@ void WindowPreviewController::show(const std::vector<WindowPreviewEntry>& window
 void WindowPreviewController::refresh(const std::vector<WindowPreviewEntry>& windows) {
     if (!visible_) return;
     if (windows.empty()) return cancel();
+    // With images the cards are drawn again once the images are in, not twice.
+    if (includesThumbnails_) return takeImages(windows);
+    showWindows(windows);
+}
+
+void WindowPreviewController::showWindows(const std::vector<WindowPreviewEntry>& windows) {
     const auto ids = model_.windowIDs();
     const int previousIndex = model_.selectedIndex;
     std::optional<std::string> selected;
     if (previousIndex >= 0 && previousIndex < int(ids.size())) selected = ids[std::size_t(previousIndex)];
-    captureThumbnails(windows);
     if (windows.size() != model_.allItems().size()) {
         // Fewer windows (one closed from its card): the panel fits them, centred as before.
         const Rect frame = panelRect(int(windows.size()));
@@ -143,13 +170,18 @@ void WindowPreviewController::refresh(const std::vector<WindowPreviewEntry>& win
 
 void WindowPreviewController::cancel() { hide(); }
 
-void WindowPreviewController::hide() {
-    if (refreshTimer_) tasks_.cancel(*refreshTimer_);
-    refreshTimer_.reset();
-    if (!visible_) return;
-    if (display_) display_->hide();
+void WindowPreviewController::hide(const std::function<void()>& meanwhile) {
+    stopTasks();
+    if (!visible_) {
+        if (meanwhile) meanwhile();
+        return;
+    }
     panelFrame_.reset();
     setVisible(false);
+    if (meanwhile) meanwhile();
+    // Taken down last: unmapping the panel sets the server redrawing every window beneath it,
+    // and a chosen window asked for before it is shown that much sooner.
+    if (display_ && !visible_) display_->hide();
 }
 
 bool WindowPreviewController::covers(Point rootPoint) const {
@@ -193,9 +225,8 @@ void WindowPreviewController::moveSelection(std::uint16_t keyCode) {
 void WindowPreviewController::chooseCurrent() {
     const auto ids = model_.windowIDs();
     const int index = model_.selectedIndex;
-    hide();
-    if (!model_.selectedApplicationIndex && index >= 0 && index < int(ids.size()) && callbacks_.onChoose)
-        callbacks_.onChoose(ids[std::size_t(index)], false);
+    if (model_.selectedApplicationIndex || index < 0 || index >= int(ids.size()) || !callbacks_.onChoose) return hide();
+    hide([&] { callbacks_.onChoose(ids[std::size_t(index)], false); });
 }
 
 void WindowPreviewController::cardClicked(int index) {
@@ -203,8 +234,9 @@ void WindowPreviewController::cardClicked(int index) {
     if (!visible_ || index < 0 || index >= int(ids.size())) return;
     model_.selectedApplicationIndex.reset();
     model_.selectedIndex = index;
-    hide();
-    if (callbacks_.onChoose) callbacks_.onChoose(ids[std::size_t(index)], true);
+    hide([&] {
+        if (callbacks_.onChoose) callbacks_.onChoose(ids[std::size_t(index)], true);
+    });
 }
 
 void WindowPreviewController::beginSearch() {

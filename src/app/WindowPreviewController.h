@@ -65,11 +65,15 @@ public:
     std::size_t thumbnailBytes() const;
 
 private:
-    void hide();
+    // Lets go of the keyboard, runs `meanwhile` (the chosen window asked for), takes the panel down.
+    void hide(const std::function<void()>& meanwhile = {});
     void redraw();
     // The cards with the images kept so far.
     std::vector<WindowPreviewItem> makeItems(const std::vector<WindowPreviewEntry>& windows) const;
-    void captureThumbnails(const std::vector<WindowPreviewEntry>& windows);
+    void showWindows(const std::vector<WindowPreviewEntry>& windows);
+    void takeImages(const std::vector<WindowPreviewEntry>& windows);
+    void takeNextImage();
+    void stopTasks();
     Rect panelRect(int windowCount);
     void setVisible(bool visible);
     void cardClicked(int index);
@@ -81,6 +85,10 @@ private:
     WindowPreviewCallbacks callbacks_;
     WindowPreviewModel model_;
     std::optional<TaskId> refreshTimer_;
+    std::optional<TaskId> imageTask_;
+    // The windows whose images are being taken, and how many are done.
+    std::vector<WindowPreviewEntry> imagesFor_;
+    std::size_t imagesTaken_ = 0;
     bool includesThumbnails_ = false;
     bool visible_ = false;
     std::optional<Rect> panelFrame_;  // root pixels; absent while closed

@@ -31,7 +31,9 @@ protected:
     void altTab() {
         hold(alt);
         press(KeyCode::tab);
-        if (preview.shown) preview.expose();
+        if (!preview.shown) return;
+        preview.expose();
+        clock.runPending();  // the window images, one a turn
     }
     std::vector<std::uint16_t> keysThatReachedWindows() const {
         std::vector<std::uint16_t> out;

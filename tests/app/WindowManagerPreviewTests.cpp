@@ -259,6 +259,7 @@ TEST_F(Switcher, ThePanelOpensWithKeptImagesAndTakesFreshOnesOnceOnScreen) {
     const int captures = desktop.captureCount();
     for (const auto& item : preview.shown->items()) EXPECT_FALSE(item.thumbnail) << "nothing kept yet: " << item.title;
     preview.expose();
+    clock.runPending();
     EXPECT_GT(desktop.captureCount(), captures);
     for (const auto& item : preview.shown->items()) EXPECT_TRUE(item.thumbnail) << item.title;
     press(KeyCode::escape);
@@ -268,6 +269,17 @@ TEST_F(Switcher, ThePanelOpensWithKeptImagesAndTakesFreshOnesOnceOnScreen) {
     press(KeyCode::tab);
     ASSERT_TRUE(preview.shown);
     for (const auto& item : preview.shown->items()) EXPECT_TRUE(item.thumbnail) << "kept from before: " << item.title;
+}
+
+TEST_F(Switcher, AltLetGoWhileTheImagesAreTakenChoosesAtOnce) {
+    hold(alt);
+    press(KeyCode::tab);
+    const int captures = desktop.captureCount();
+    preview.expose();
+    hold(0);
+    EXPECT_FALSE(isOpen());
+    EXPECT_EQ(desktop.activeWindow(), todo);
+    EXPECT_LE(desktop.captureCount() - captures, 1) << "no image is taken once the window is chosen";
 }
 
 TEST_F(Switcher, WithoutWindowImagesTheCardsShowIconsAndSaySo) {
