@@ -1,13 +1,15 @@
-// What a person waits for, on a private Xvfb with openbox and Velmora's real strips: a click on a
-// strip's tab (XTEST) until the root's _NET_ACTIVE_WINDOW names that member and it is stacked above
-// the other, and a drag of the strip's grip until both members stand at the new place; each against
-// the same change asked of the window manager directly, in the same run. Both with no saved groups
-// and with 2,000 saved groups waiting for their windows. Run by hand: build/bench/x11/bench_user_path.
+// What a person waits for, on a private Xvfb with openbox and Velmora's real strips and switcher:
+// a click on a strip's tab (XTEST) until the root's _NET_ACTIVE_WINDOW names that member and it is
+// stacked above the other, a drag of the strip's grip until both members stand at the new place,
+// and Alt let go in the switcher until the chosen window is active and on top; each against the
+// same change asked of the window manager directly, in the same run. All with no saved groups and
+// with 2,000 saved groups waiting for their windows. Run by hand: build/bench/x11/bench_user_path.
 #include <benchmark/benchmark.h>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QWidget>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -21,6 +23,7 @@
 #include "ui/EventLoopWait.h"
 #include "ui/PixelScale.h"
 #include "ui/TabStripPanels.h"
+#include "ui/WindowPreviewPanel.h"
 #include "ui/XTestPointer.h"
 #include "x11/TestClientProcess.h"
 #include "x11/TestDesktop.h"
@@ -55,35 +58,45 @@ void writeSavedGroups(const fs::path& file, int count) {
     GroupPersistence::save(groups, file);
 }
 
-// Velmora as it runs: the X backend, its strips and the manager, with its files in a fresh folder;
-// two windows grouped.
+// Velmora as it runs: the X backend, its strips, its switcher and the manager, with its files in a
+// fresh folder; two windows grouped and `others` plain windows beside them.
 struct Velmora {
     QtScheduler scheduler;
     MemorySettingsStore settings;
     fs::path folder = fs::temp_directory_path() / ("velmora-bench-" + std::to_string(std::random_device{}()));
     std::unique_ptr<X11Desktop> x;
     std::unique_ptr<TabStripPanels> strips;
+    std::unique_ptr<WindowPreviewPanel> switcher;
     std::unique_ptr<WindowManager> manager;
     testing::TestClientProcess client;
     std::uint32_t alpha = 0, beta = 0;
+    std::vector<std::uint32_t> plain;
     GroupRef group;
     std::string error;
 
-    explicit Velmora(int savedGroups) {
+    explicit Velmora(int savedGroups, int others = 0) {
         fs::create_directories(folder / "data");
         if (savedGroups > 0) writeSavedGroups(folder / "data" / "groups.json", savedGroups);
         alpha = client.open("alpha", "title=Alpha x=100 y=150 w=600 h=400");
         beta = client.open("beta", "title=Beta x=250 y=250 w=600 h=400");
+        for (int i = 0; i < others; ++i)
+            plain.push_back(client.open("plain" + std::to_string(i), "title=Plain%20" + std::to_string(i) + " x=" +
+                                                                        std::to_string(300 + 20 * i) + " y=" +
+                                                                        std::to_string(120 + 15 * i) + " w=500 h=350"));
         x = X11Desktop::connect(desktop->display(), scheduler, error);
-        if (!x || !waitFor([&] { return x->frame({alpha}) && x->frame({beta}); })) {
+        if (!x || !waitFor([&] {
+                return x->frame({alpha}) && x->frame({beta}) &&
+                       std::all_of(plain.begin(), plain.end(), [&](auto xid) { return x->frame({xid}).has_value(); });
+            })) {
             error = "the windows did not appear";
             return;
         }
         strips = std::make_unique<TabStripPanels>();
+        switcher = std::make_unique<WindowPreviewPanel>();
         AppFolders folders;
         folders.data = folder / "data";
         folders.state = folder / "state";
-        manager = std::make_unique<WindowManager>(x->platform(settings, folders), strips.get());
+        manager = std::make_unique<WindowManager>(x->platform(settings, folders), strips.get(), switcher.get());
         std::vector<WindowRef> members;
         for (auto xid : {alpha, beta})
             for (const auto& w : manager->windows())
@@ -100,6 +113,7 @@ struct Velmora {
     ~Velmora() {
         group.reset();
         manager.reset();
+        switcher.reset();
         strips.reset();
         std::error_code ignored;
         fs::remove_all(folder, ignored);
@@ -133,13 +147,13 @@ struct Velmora {
 
 std::unique_ptr<Velmora> velmora;
 
-Velmora* start(benchmark::State& state) {
+Velmora* start(benchmark::State& state, int others = 0) {
     if (!desktop) {
         state.SkipWithError(desktopError.c_str());
         return nullptr;
     }
     velmora.reset();
-    velmora = std::make_unique<Velmora>(int(state.range(0)));
+    velmora = std::make_unique<Velmora>(int(state.range(0)), others);
     if (!velmora->error.empty()) {
         state.SkipWithError(velmora->error.c_str());
         return nullptr;
@@ -256,6 +270,58 @@ void BM_GripDrag(benchmark::State& state) {
     report(state, direct, drag, "dragMs");
 }
 BENCHMARK(BM_GripDrag)->Arg(0)->Arg(2000)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// Alt+Tab from a plain window opens the switcher on the group's front member, the window used
+// before; once the panel is on screen and its images are in, as when a person looks before letting
+// go, Alt is let go until that member is active and stacked above the plain window. Against
+// _NET_ACTIVE_WINDOW for the same member from the same plain window. Twenty plain windows beside.
+void BM_AltTabRelease(benchmark::State& state) {
+    auto* v = start(state, 20);
+    if (!v) return;
+    constexpr xcb_keysym_t altKey = 0xffe9, tabKey = 0xff09;
+    bench::XWatch watch;
+    testing::XTestPointer keyboard;
+    const std::uint32_t from = v->plain.back();
+    auto shows = [](std::uint32_t window, std::uint32_t other) {
+        return [=](bench::XWatch& w) { return w.activeWindow() == window && w.above(window, other); };
+    };
+    auto showFrom = [&] {
+        watch.arm(shows(from, v->alpha));
+        v->x->activate({from});
+        waitFor([&] { return watch.reached().has_value(); });
+        settle(400);  // past the activation checks and the save
+    };
+    double direct = 0, released = 0;
+    for (auto _ : state) {
+        showFrom();
+        keyboard.key(altKey, true);
+        keyboard.tapKey(tabKey);
+        if (!waitFor([&] { return v->manager->windowPreview().isVisible(); })) return state.SkipWithError("the switcher did not open");
+        settle(400);
+        const auto& model = v->manager->windowPreview().model();
+        const auto chosenWindow = v->manager->windowPreview().model().items().at(std::size_t(model.selectedIndex)).id;
+        std::uint32_t chosen = 0;
+        for (const auto& w : v->manager->windows())
+            if (w->id == chosenWindow) chosen = std::uint32_t(w->element.value);
+        watch.arm(shows(chosen, from));
+        auto begin = Clock::now();
+        keyboard.key(altKey, false);
+        auto took = waitReached(watch, begin);
+        if (!took) return state.SkipWithError("the chosen window did not come");
+        released += *took;
+        if (chosen != v->alpha) return state.SkipWithError("the switcher chose another window than the group's front member");
+
+        showFrom();
+        watch.arm(shows(chosen, from));
+        begin = Clock::now();
+        v->x->activate({chosen});
+        took = waitReached(watch, begin);
+        if (!took) return state.SkipWithError("the direct request did not show the member");
+        direct += *took;
+    }
+    report(state, direct, released, "releaseMs");
+}
+BENCHMARK(BM_AltTabRelease)->Arg(0)->Arg(2000)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -53,11 +53,13 @@ public:
         std::free(reply);
         return at;
     }
-    void tapKey(xcb_keysym_t keysym) {
-        const xcb_keycode_t code = keycode(keysym);
-        xcb_test_fake_input(c_, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        xcb_test_fake_input(c_, XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    void key(xcb_keysym_t keysym, bool down) {
+        xcb_test_fake_input(c_, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keycode(keysym), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
         xcb_flush(c_);
+    }
+    void tapKey(xcb_keysym_t keysym) {
+        key(keysym, true);
+        key(keysym, false);
     }
 
 private:
