@@ -300,6 +300,8 @@ private:
     void askToClose(const std::string& message, const std::string& detail, std::function<void()> confirmed);
     void closeConfirmedTab(const Uuid& groupID, const std::string& windowID);
     void closeConfirmedWindows(const Uuid& groupID, const std::vector<std::string>& confirmedIDs);
+    // Brings forward, a moment after the request, the first window still open of those asked.
+    void showWindowsStillClosing(const Uuid& groupID);
     void showTabStrip(const GroupRef& group);
     void closeTabStrip(const TabGroup& group);
     void endGroupJoinProtection(const Uuid& groupID);

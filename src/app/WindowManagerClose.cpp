@@ -9,6 +9,11 @@
 
 namespace corvane {
 
+namespace {
+// Long enough for a window that simply closes to be gone.
+constexpr Seconds closeAnswerWait{0.5};
+}  // namespace
+
 void WindowManager::setGroupWindowCloseSettings(GroupWindowCloseSettings settings) {
     if (settings == groupWindowCloseSettings_) return;
     groupWindowCloseSettings_ = settings;
@@ -51,6 +56,23 @@ void WindowManager::closeConfirmedTab(const Uuid& groupID, const std::string& wi
     // The tab stays until the window is gone: the application may still ask to save and be told no.
     group->closeRequestedIDs.insert(windowID);
     setStatus(L10n::text("Asked %@ to close", {window->title}));
+    showWindowsStillClosing(groupID);
+}
+
+void WindowManager::showWindowsStillClosing(const Uuid& groupID) {
+    // A window still open a moment after being asked is most likely asking something (unsaved
+    // changes): behind the group's front member its question would go unseen.
+    tasks_.after(closeAnswerWait, [this, groupID] {
+        auto group = liveGroup(groupID);
+        if (!group) return;
+        for (const auto& w : group->windows)
+            if (group->closeRequestedIDs.contains(w->id) && !closedWindows_.contains(w->element) &&
+                platform_.windows.frame(w->element)) {
+                if (w->id != group->selectedID || platform_.windows.activeWindow() != w->element)
+                    activate(groupID, w->id, false);
+                return;
+            }
+    });
 }
 
 void WindowManager::closeAllWindows(const Uuid& groupID) {
@@ -74,6 +96,7 @@ void WindowManager::closeConfirmedWindows(const Uuid& groupID, const std::vector
             ++asked;
         }
     group->closeAllRequested = true;
+    if (asked > 0) showWindowsStillClosing(groupID);
     const auto failures = group->windows.size() - asked;
     setStatus(failures > 0 ? L10n::text("Asked %@ windows to close; %@ did not allow it", {std::to_string(asked), std::to_string(failures)})
                            : L10n::text("Asked %@ windows to close", {std::to_string(asked)}));

@@ -77,14 +77,18 @@ TEST_F(Closing, AWindowThatStaysOpenWhenAskedKeepsItsTabAndGroup) {
     startAsking(false);
     auto pair = makeGroup({a, b});
     clock.advance(Seconds(0.5));
-    desktop.faults(a).staysOpenOnClose = true;
-    strips.clickClose(pair->id, id(a));
+    // The tab behind: its window's question would be hidden behind the front member.
+    ASSERT_EQ(pair->selectedID, id(a));
+    desktop.faults(b).staysOpenOnClose = true;
+    strips.clickClose(pair->id, id(b));
+    EXPECT_EQ(manager->status(), L10n::text("Asked %@ to close", {"b"}));
     clock.advance(Seconds(2));
     ASSERT_EQ(manager->groups().size(), 1u);
     EXPECT_EQ(titles(*pair), (Titles{"a", "b"}));
     EXPECT_EQ(savedTitles(), (Titles{"a", "b"}));
-    EXPECT_EQ(manager->status(), L10n::text("Asked %@ to close", {"a"}));
     EXPECT_NE(strips.find(pair->id), nullptr);
+    EXPECT_EQ(pair->selectedID, id(b)) << "the window still open is brought forward";
+    EXPECT_EQ(desktop.activeWindow(), b);
 
     // Closing all: the windows that went leave, the ones kept open stay grouped.
     auto three = makeGroup({c, photo, draft});
@@ -98,6 +102,7 @@ TEST_F(Closing, AWindowThatStaysOpenWhenAskedKeepsItsTabAndGroup) {
     clock.advance(Seconds(1));
     EXPECT_EQ(titles(*three), (Titles{"photo", "draft"}));
     EXPECT_EQ(savedTitles(), (Titles{"a", "b", "photo", "draft"}));
+    EXPECT_EQ(desktop.activeWindow(), photo) << "the first window still open is shown";
 }
 
 TEST_F(Closing, TheQuestionIsAskedFirstAndOnlyAClickOnCloseClosesAnything) {
