@@ -1,7 +1,7 @@
 // The switcher on a private Xvfb with openbox and 50 client windows: the time from Alt+Tab
-// pressed (XTEST) to the panel on screen, with window images and with icons only, against rofi's
-// window switcher on the same desktop; and the memory that stays after ten openings. Run by
-// hand: build/bench/x11/bench_switcher.
+// pressed (XTEST) to the panel mapped, as another client sees it, with window images and with
+// icons only, against rofi's window switcher mapping its window on the same desktop; and the
+// memory that stays after ten openings. Run by hand: build/bench/x11/bench_switcher.
 #include <benchmark/benchmark.h>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
@@ -120,7 +120,7 @@ double medianMilliseconds(std::vector<double> samples) {
     return samples[samples.size() / 2] * 1000;
 }
 
-// The median from Alt+Tab to the panel with window images, for the comparison with rofi.
+// The median from Alt+Tab to the panel mapped with window images, for the comparison with rofi.
 double switcherMedian = 0;
 
 // What keeping the images of 50 windows costs: their pixels, and the process's resident memory
@@ -136,8 +136,12 @@ void BM_MemoryOfTenOpenings(benchmark::State& state) {
             b->keyboard->fake(XCB_KEY_PRESS, altKey);
             b->keyboard->fake(XCB_KEY_PRESS, tabKey);
             b->keyboard->fake(XCB_KEY_RELEASE, tabKey);
-            waitFor([&] { return panelOnScreen(*b) && b->manager->windowPreview().thumbnailBytes() > 0; });
-            waitFor([] { return false; }, 100);  // the images taken once the panel showed
+            // Every image taken, as they come once the panel showed.
+            const bool taken = waitFor([&] {
+                const auto& items = b->manager->windowPreview().model().items();
+                return panelOnScreen(*b) && std::all_of(items.begin(), items.end(), [](const auto& item) { return item.thumbnail; });
+            });
+            if (!taken) return state.SkipWithError("the panel did not show with every window's image");
             b->keyboard->fake(XCB_KEY_PRESS, escapeKey);
             b->keyboard->fake(XCB_KEY_RELEASE, escapeKey);
             b->keyboard->fake(XCB_KEY_RELEASE, altKey);
@@ -155,21 +159,24 @@ void BM_MemoryOfTenOpenings(benchmark::State& state) {
 }
 BENCHMARK(BM_MemoryOfTenOpenings)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Alt+Tab to the panel exposed on screen; Escape and Alt let go between the runs, untimed.
-void BM_AltTabToPanelOnScreen(benchmark::State& state) {
+// Alt+Tab (XTEST) until another client sees the panel mapped; Escape and Alt let go between
+// the runs, untimed.
+void BM_AltTabToPanelMapped(benchmark::State& state) {
     auto* b = bench();
     if (!b) return state.SkipWithError(desktopError.empty() ? "no test desktop" : desktopError.c_str());
     const auto style = WindowPreviewStyle(state.range(0));
     b->manager->setWindowPreviewStyle(style);
     waitFor([] { return false; }, 300);
+    bench::XWatch watch;
     std::vector<double> samples;
     for (auto _ : state) {
+        watch.arm([](bench::XWatch& w) { return w.mapped(true); });
         const auto start = Clock::now();
         b->keyboard->fake(XCB_KEY_PRESS, altKey);
         b->keyboard->fake(XCB_KEY_PRESS, tabKey);
         b->keyboard->fake(XCB_KEY_RELEASE, tabKey);
-        if (!waitFor([&] { return panelOnScreen(*b); })) return state.SkipWithError("the panel did not show");
-        samples.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+        if (!waitFor([&] { return watch.reached() && panelOnScreen(*b); })) return state.SkipWithError("the panel did not show");
+        samples.push_back(std::chrono::duration<double>(*watch.reached() - start).count());
         state.SetIterationTime(samples.back());
         b->keyboard->fake(XCB_KEY_PRESS, escapeKey);
         b->keyboard->fake(XCB_KEY_RELEASE, escapeKey);
@@ -182,7 +189,7 @@ void BM_AltTabToPanelOnScreen(benchmark::State& state) {
     state.counters["medianMs"] = medianMilliseconds(samples);
     if (style == WindowPreviewStyle::thumbnails) switcherMedian = state.counters["medianMs"];
 }
-BENCHMARK(BM_AltTabToPanelOnScreen)
+BENCHMARK(BM_AltTabToPanelMapped)
     ->Arg(int(WindowPreviewStyle::thumbnails))
     ->Arg(int(WindowPreviewStyle::icons))
     ->Iterations(20)
@@ -239,16 +246,13 @@ void BM_AltTabReleaseToActive(benchmark::State& state) {
 BENCHMARK(BM_AltTabReleaseToActive)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 // The same moment for another switcher on the same desktop: `rofi -show window` started until its
-// window is mapped. Skipped when rofi is not installed.
+// window is mapped, seen the same way. Skipped when rofi is not installed.
 void BM_RofiWindowSwitcherToMapped(benchmark::State& state) {
     if (!bench()) return state.SkipWithError(desktopError.empty() ? "no test desktop" : desktopError.c_str());
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-    xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
-    xcb_flush(c);
+    bench::XWatch watch;
     std::vector<double> samples;
     for (auto _ : state) {
+        watch.arm([](bench::XWatch& w) { return w.mapped(); });
         const auto start = Clock::now();
         const pid_t rofi = fork();
         if (rofi == 0) {
@@ -256,29 +260,21 @@ void BM_RofiWindowSwitcherToMapped(benchmark::State& state) {
             execlp("rofi", "rofi", "-show", "window", static_cast<char*>(nullptr));
             _exit(127);
         }
-        bool mapped = false;
-        while (!mapped) {
-            xcb_generic_event_t* event = xcb_poll_for_event(c);
-            if (!event) {
-                int status = 0;
-                if (waitpid(rofi, &status, WNOHANG) == rofi) break;  // it never mapped a window
-                waitFor([] { return false; }, 1);
-                continue;
-            }
-            mapped = (event->response_type & 0x7f) == XCB_MAP_NOTIFY;
-            std::free(event);
+        bool exited = false;
+        waitFor([&] { return watch.reached() || (exited = waitpid(rofi, nullptr, WNOHANG) == rofi); });
+        const auto mapped = watch.reached();
+        if (!exited) {
+            kill(rofi, SIGTERM);
+            waitpid(rofi, nullptr, 0);
         }
-        samples.push_back(std::chrono::duration<double>(Clock::now() - start).count());
-        state.SetIterationTime(samples.back());
-        kill(rofi, SIGTERM);
-        waitpid(rofi, nullptr, 0);
         if (!mapped) {
             state.SkipWithError("rofi did not map a window (is it installed?)");
             break;
         }
-        while (xcb_generic_event_t* event = xcb_poll_for_event(c)) std::free(event);
+        samples.push_back(std::chrono::duration<double>(*mapped - start).count());
+        state.SetIterationTime(samples.back());
+        waitFor([] { return false; }, 20);  // its window gone before the next
     }
-    xcb_disconnect(c);
     state.counters["medianMs"] = medianMilliseconds(samples);
     // Velmora's Alt+Tab with window images against rofi, medians of the same run.
     if (switcherMedian > 0 && !samples.empty()) state.counters["switcherToRofi"] = switcherMedian / state.counters["medianMs"];

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <xcb/xcb.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -45,6 +46,7 @@ public:
         std::lock_guard lock(mutex_);
         condition_ = std::move(condition);
         reached_.reset();
+        mappedAny_ = mappedPlacingItself_ = false;
     }
     std::optional<Clock::time_point> reached() {
         std::lock_guard lock(mutex_);
@@ -66,6 +68,9 @@ public:
         }
         return w >= 0 && o >= 0 && w > o;
     }
+    // Whether a top-level window was mapped since the watch was last armed; with `placesItself`,
+    // only one the window manager leaves alone (override-redirect, as switcher panels are).
+    bool mapped(bool placesItself = false) const { return placesItself ? mappedPlacingItself_.load() : mappedAny_.load(); }
     // Where a window's top-left corner is on the root.
     std::optional<std::pair<int, int>> origin(std::uint32_t window) {
         auto* r = xcb_translate_coordinates_reply(c_, xcb_translate_coordinates(c_, window, root_, 0, 0), nullptr);
@@ -94,11 +99,15 @@ private:
     }
     void run() {
         while (xcb_generic_event_t* event = xcb_wait_for_event(c_)) {
+            const bool map = (event->response_type & 0x7f) == XCB_MAP_NOTIFY;
+            const bool placesItself = map && reinterpret_cast<xcb_map_notify_event_t*>(event)->override_redirect;
             std::free(event);
             Condition condition;
             {
                 std::lock_guard lock(mutex_);
                 if (!condition_ || reached_) continue;
+                mappedAny_ = mappedAny_ || map;
+                mappedPlacingItself_ = mappedPlacingItself_ || placesItself;
                 condition = condition_;
             }
             if (!condition(*this)) continue;
@@ -114,6 +123,7 @@ private:
     std::mutex mutex_;
     Condition condition_;
     std::optional<Clock::time_point> reached_;
+    std::atomic<bool> mappedAny_ = false, mappedPlacingItself_ = false;
     std::thread thread_;
 };
 

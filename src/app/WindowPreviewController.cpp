@@ -72,8 +72,12 @@ void WindowPreviewController::takeNextImage() {
         // Kept at the size the cards draw them, and no larger: fifty of them stay with Velmora.
         const Size maximum{model_.sizing.thumbnailWidth() * pixelsPerPoint_, model_.sizing.thumbnailHeight() * pixelsPerPoint_};
         // A window that shows nothing now keeps its last image.
-        if (auto image = platform_.thumbnails.capture(w->element, maximum))
-            thumbnails_[windowMembershipKey(*w)] = std::make_shared<const Image>(std::move(*image));
+        if (auto image = platform_.thumbnails.capture(w->element, maximum)) {
+            auto kept = std::make_shared<const Image>(std::move(*image));
+            thumbnails_[windowMembershipKey(*w)] = kept;
+            // Its card shows it at once; the list itself changes only once every image is in.
+            if (model_.setThumbnail(w->id, kept)) redraw();
+        }
         imageTask_ = tasks_.nextTurn([this] { takeNextImage(); });
         return;
     }

@@ -31,6 +31,17 @@ void WindowPreviewModel::setQuery(std::string query) {
     filterItems();
 }
 
+bool WindowPreviewModel::setThumbnail(const std::string& id, const std::shared_ptr<const Image>& image) {
+    bool found = false;
+    for (auto* list : {&allItems_, &items_})
+        for (auto& item : *list)
+            if (item.id == id) {
+                item.thumbnail = image;
+                found = true;
+            }
+    return found;
+}
+
 void WindowPreviewModel::filterItems() {
     // While nothing matches, the card selected before stays remembered, so it is selected again
     // when the text changes back.

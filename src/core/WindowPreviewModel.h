@@ -46,6 +46,8 @@ public:
     void setQuery(std::string query);
     // `items` = the cards that match `query`, the selected card kept selected when it still shows.
     void filterItems();
+    // A fresh image for the card of window `id`, wherever it shows; false when there is none.
+    bool setThumbnail(const std::string& id, const std::shared_ptr<const Image>& image);
 
     // Cards first, then tiles.
     int navigationIndex() const;

@@ -1,6 +1,7 @@
 #pragma once
 // A switcher panel that draws nothing: it keeps what a real panel shows, lets a test act as the
 // user clicking a card or a control, and edits its search text from the keys typed into it.
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,7 +21,11 @@ public:
         this->frame = frame;
         searchText.clear();
     }
-    void update(const WindowPreviewModel& model) override { shown = model; }
+    void update(const WindowPreviewModel& model) override {
+        shown = model;
+        imagesPerUpdate.push_back(
+            std::count_if(model.items().begin(), model.items().end(), [](const auto& item) { return bool(item.thumbnail); }));
+    }
     void setFrame(const Rect& frame) override { this->frame = frame; }
     bool hasMenuAt(Point rootPoint) const override { return menu && menu->contains(rootPoint); }
     void typeInSearchField(const KeyPress& key) override {
@@ -58,6 +63,7 @@ public:
     double pixelsPerPoint = 1;
     std::optional<WindowPreviewModel> shown;  // absent while hidden
     std::optional<Rect> frame;
+    std::vector<std::ptrdiff_t> imagesPerUpdate;  // the cards with an image, at each update
     std::optional<Rect> menu;  // a card's menu open there
     std::string searchText;
     std::vector<KeyPress> typed;

@@ -252,16 +252,21 @@ TEST_F(Switcher, WindowImagesAreKeptForWindowsThatShowNothingNow) {
     EXPECT_GT(manager->windowPreview().thumbnailBytes(), 0u);
 }
 
-TEST_F(Switcher, ThePanelOpensWithKeptImagesAndTakesFreshOnesOnceOnScreen) {
+TEST_F(Switcher, ThePanelOpensWithKeptImagesAndShowsFreshOnesAsTheyCome) {
     hold(alt);
     press(KeyCode::tab);
     ASSERT_TRUE(preview.shown);
     const int captures = desktop.captureCount();
     for (const auto& item : preview.shown->items()) EXPECT_FALSE(item.thumbnail) << "nothing kept yet: " << item.title;
+    preview.imagesPerUpdate.clear();
     preview.expose();
     clock.runPending();
     EXPECT_GT(desktop.captureCount(), captures);
     for (const auto& item : preview.shown->items()) EXPECT_TRUE(item.thumbnail) << item.title;
+    const auto all = std::ptrdiff_t(preview.shown->items().size());
+    EXPECT_TRUE(std::any_of(preview.imagesPerUpdate.begin(), preview.imagesPerUpdate.end(),
+                            [&](std::ptrdiff_t images) { return images > 0 && images < all; }))
+        << "cards show their images before the last one is taken";
     press(KeyCode::escape);
     hold(0);
 

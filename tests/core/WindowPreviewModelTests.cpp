@@ -197,6 +197,14 @@ TEST(WindowPreviewModel, FilteringKeepsTheSelectedCardAndFallsBackToTheApplicati
     model.setQuery("");
     EXPECT_EQ(model.items().size(), 3u);
     EXPECT_EQ(model.selectedIndex, 1);
+
+    model.setQuery("term");
+    const auto image = std::make_shared<const Image>();
+    EXPECT_TRUE(model.setThumbnail("Terminal/logs", image));
+    EXPECT_EQ(model.items()[1].thumbnail, image) << "shown at once";
+    model.setQuery("");
+    EXPECT_EQ(model.items()[2].thumbnail, image) << "and kept for the whole list";
+    EXPECT_FALSE(model.setThumbnail("Gone/window", image));
 }
 
 TEST(WindowPreviewModel, NavigationIndicesRunOverCardsThenTiles) {
