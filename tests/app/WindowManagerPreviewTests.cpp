@@ -374,7 +374,7 @@ TEST_F(Switcher, AKeyboardHeldElsewhereStillLetsAltEndTheCycle) {
 }
 
 // Quick Alt+Tabs (tap Tab, let go of Alt) go back and forth between the two windows used last.
-enum class InFront { plainWindow, group, settingsWindow };
+enum class InFront { plainWindow, group, plainWindowAfterAHiddenTabWasUsed, settingsWindow };
 struct QuickSwitchRow {
     InFront inFront;
     std::vector<std::string> afterEachSwitch;  // the window in front after each quick Alt+Tab
@@ -395,6 +395,16 @@ TEST_P(QuickSwitch, GoesToTheWindowUsedBeforeNeverToAHiddenTab) {
         clock.runPending();
         break;
     }
+    case InFront::plainWindowAfterAHiddenTabWasUsed: {
+        auto g = makeGroup({notes, todo});
+        manager->activate(g->id, id(notes), true);
+        clock.runPending();
+        desktop.userActivate(todo);  // its tab shown by the window itself, not by Velmora
+        clock.runPending();
+        desktop.userActivate(photo);
+        clock.runPending();
+        break;
+    }
     case InFront::settingsWindow: {
         const auto own = desktop.addApplication({.pid = SimulatedDesktop::ownPid, .name = "Velmora", .isRegular = false});
         desktop.openWindow({.pid = own, .frame = {300, 300, 700, 500}, .title = "Velmora", .kind = WindowKind::switcherOnly});
@@ -412,6 +422,7 @@ TEST_P(QuickSwitch, GoesToTheWindowUsedBeforeNeverToAHiddenTab) {
 INSTANTIATE_TEST_SUITE_P(Switcher, QuickSwitch,
                          ::testing::Values(QuickSwitchRow{InFront::plainWindow, {"todo", "photo", "todo"}},
                                            QuickSwitchRow{InFront::group, {"photo", "notes", "photo"}},
+                                           QuickSwitchRow{InFront::plainWindowAfterAHiddenTabWasUsed, {"todo", "photo", "todo"}},
                                            QuickSwitchRow{InFront::settingsWindow, {"photo", "Velmora", "photo"}}));
 
 TEST_F(Switcher, AGroupedWindowsCardNamesItsGroupAndTabReachesItsHiddenTabsLast) {
