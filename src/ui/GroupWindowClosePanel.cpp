@@ -165,7 +165,7 @@ void GroupWindowClosePanel::show(const std::string& message, const std::string& 
     if (screen) {
         QRect frame(QPoint(), window_->size());
         frame.moveCenter(screen->availableGeometry().center());
-        window_->move(frame.topLeft());
+        placeFloatingPanel(*window_, frame);
     }
     window_->show();
     window_->raise();

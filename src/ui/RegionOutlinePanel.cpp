@@ -100,7 +100,7 @@ RegionOutlinePanel::~RegionOutlinePanel() = default;
 
 void RegionOutlinePanel::show(const Rect& frame, const std::string& title) {
     auto& window = static_cast<OutlineWindow&>(*window_);
-    window.setGeometry(PixelScale::toLogical(frame, PixelScale::currentScreens()));
+    placeFloatingPanel(window, PixelScale::toLogical(frame, PixelScale::currentScreens()));
     window.setTitle(QString::fromStdString(title));
     window.show();
     window.raise();

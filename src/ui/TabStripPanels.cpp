@@ -6,6 +6,7 @@
 
 #include "PixelScale.h"
 #include "TabStripView.h"
+#include "FloatingPanel.h"
 #include "X11WindowHints.h"
 #include "core/TabStripVisibilityPolicy.h"
 
@@ -107,10 +108,7 @@ void TabStripPanels::show(const GroupRef& group) {
             },
     };
     auto panel = std::make_unique<TabStripView>(group, std::move(callbacks));
-    panel->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
-    panel->setAttribute(Qt::WA_ShowWithoutActivating);
-    markAsOwnWindow(*panel);
-    keepOutOfTaskbars(*panel);
+    makeFloatingPanel(*panel, true);
     keepOnDesktop(*panel, group->desktop);
     panel->setRootFrame(stripFrame(group->frame));
     orderFront(*panel);

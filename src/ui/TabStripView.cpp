@@ -15,6 +15,7 @@
 #include <cmath>
 #include <numeric>
 
+#include "FloatingPanel.h"
 #include "GroupZoomResizeControl.h"
 #include "PixelScale.h"
 #include "StripSymbolButton.h"
@@ -537,20 +538,7 @@ void TabStripView::dropEvent(QDropEvent* event) {
 }
 
 void TabStripView::setRootFrame(const Rect& frame) {
-    requestedFrame_ = frame;
-    placementRepeated_ = false;
-    setGeometry(PixelScale::toLogical(frame, PixelScale::currentScreens()));
-}
-
-void TabStripView::moveEvent(QMoveEvent* event) {
-    QWidget::moveEvent(event);
-    if (placementRepeated_ || !isVisible() || rootFrame().origin == requestedFrame_.origin) return;
-    // Asked once more, after the placement: a second refusal is the window manager's answer.
-    placementRepeated_ = true;
-    QTimer::singleShot(0, this, [this] {
-        const Rect frame = requestedFrame_;
-        setGeometry(PixelScale::toLogical(frame, PixelScale::currentScreens()));
-    });
+    placeFloatingPanel(*this, PixelScale::toLogical(frame, PixelScale::currentScreens()));
 }
 
 Rect TabStripView::rootFrame() const {

@@ -75,7 +75,6 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
@@ -131,8 +130,6 @@ private:
     std::optional<std::string> hoveredTabID_;     // the tab under a drag over the strip
     // Where the strip was last put, and whether a window manager that placed it elsewhere (fluxbox
     // puts a new window in the screen's corner) was asked once more.
-    Rect requestedFrame_;
-    bool placementRepeated_ = false;
     bool disposed_ = false;
     bool awaitingRelease_ = false;  // of the button held through a cancelled drag
 };

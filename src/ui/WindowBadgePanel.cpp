@@ -174,7 +174,7 @@ void WindowBadgePanel::open(const Rect& frame, const std::string& windowID) {
 }
 
 void WindowBadgePanel::setFrame(const Rect& frame) {
-    window_->setGeometry(PixelScale::toLogical(frame, PixelScale::currentScreens()));
+    placeFloatingPanel(*window_, PixelScale::toLogical(frame, PixelScale::currentScreens()));
     layOut();
 }
 
