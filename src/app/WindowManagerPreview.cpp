@@ -2,6 +2,7 @@
 // the keys and the Alt key of the cycle, what is chosen, and the card controls.
 #include <algorithm>
 #include <array>
+#include <unordered_map>
 
 #include "WindowManager.h"
 #include "core/KeyCode.h"
@@ -71,15 +72,29 @@ std::vector<WindowPreviewEntry> WindowManager::previewWindows() {
         std::move(listed), zOrder, applicationPriorities_, recentWindowOrder_, [](const WindowRef& w) { return w->windowNumber; },
         [](const WindowRef& w) -> const std::string& { return w->bundleIdentifier; },
         [](const WindowRef& w) -> const std::string& { return w->id; });
-    // The hidden tabs of the group in front sit right behind it: a quick Alt+Tab must reach the
-    // window used before instead, so they come last.
-    if (!sorted.empty())
-        if (const GroupRef front = group(*sorted.front())) {
-            const auto frontKey = windowMembershipKey(*sorted.front());
-            std::stable_partition(sorted.begin(), sorted.end(), [&](const WindowRef& w) {
-                return windowMembershipKey(*w) == frontKey || group(*w) != front;
-            });
-        }
+    // A group stands in the order once, by the member used last (the one in front for the group
+    // in front); its other tabs come last, wherever they are stacked (right behind the front one,
+    // or raised by another program): a quick Alt+Tab must reach the window or group used before,
+    // never a tab the person did not use.
+    if (!sorted.empty()) {
+        const auto frontKey = windowMembershipKey(*sorted.front());
+        const GroupRef frontGroup = group(*sorted.front());
+        const auto& recent = recentWindowOrder_.recentIDs;
+        auto usedLast = [&](const GroupRef& g) -> std::string {
+            for (const auto& id : recent)
+                if (windowWithID(g->windows, id)) return id;
+            return g->selectedID;
+        };
+        std::unordered_map<const TabGroup*, std::string> standsFor;
+        std::stable_partition(sorted.begin(), sorted.end(), [&](const WindowRef& w) {
+            const GroupRef g = group(*w);
+            if (!g) return true;
+            if (g == frontGroup) return windowMembershipKey(*w) == frontKey;
+            auto [entry, isNew] = standsFor.try_emplace(g.get());
+            if (isNew) entry->second = usedLast(g);
+            return entry->second == w->id;
+        });
+    }
 
     auto& desktop = platform_.windows;
     const auto current = desktop.currentDesktop();

@@ -374,7 +374,7 @@ TEST_F(Switcher, AKeyboardHeldElsewhereStillLetsAltEndTheCycle) {
 }
 
 // Quick Alt+Tabs (tap Tab, let go of Alt) go back and forth between the two windows used last.
-enum class InFront { plainWindow, group, plainWindowAfterAHiddenTabWasUsed, settingsWindow };
+enum class InFront { plainWindow, group, plainWindowOverAHiddenTabRaised, settingsWindow };
 struct QuickSwitchRow {
     InFront inFront;
     std::vector<std::string> afterEachSwitch;  // the window in front after each quick Alt+Tab
@@ -395,12 +395,11 @@ TEST_P(QuickSwitch, GoesToTheWindowUsedBeforeNeverToAHiddenTab) {
         clock.runPending();
         break;
     }
-    case InFront::plainWindowAfterAHiddenTabWasUsed: {
+    case InFront::plainWindowOverAHiddenTabRaised: {
         auto g = makeGroup({notes, todo});
         manager->activate(g->id, id(notes), true);
         clock.runPending();
-        desktop.userActivate(todo);  // its tab shown by the window itself, not by Velmora
-        clock.runPending();
+        desktop.raise(todo);  // stacked over the tab shown, by some other program
         desktop.userActivate(photo);
         clock.runPending();
         break;
@@ -422,7 +421,7 @@ TEST_P(QuickSwitch, GoesToTheWindowUsedBeforeNeverToAHiddenTab) {
 INSTANTIATE_TEST_SUITE_P(Switcher, QuickSwitch,
                          ::testing::Values(QuickSwitchRow{InFront::plainWindow, {"todo", "photo", "todo"}},
                                            QuickSwitchRow{InFront::group, {"photo", "notes", "photo"}},
-                                           QuickSwitchRow{InFront::plainWindowAfterAHiddenTabWasUsed, {"todo", "photo", "todo"}},
+                                           QuickSwitchRow{InFront::plainWindowOverAHiddenTabRaised, {"notes", "photo", "notes"}},
                                            QuickSwitchRow{InFront::settingsWindow, {"photo", "Velmora", "photo"}}));
 
 TEST_F(Switcher, AGroupedWindowsCardNamesItsGroupAndTabReachesItsHiddenTabsLast) {
