@@ -62,6 +62,9 @@ protected:
             EXPECT_TRUE(managed) << xid;
             if (!managed) return nullptr;
         }
+        // A window manager that focuses a window as it maps it does so a moment later: grouping
+        // before that would see the focus, and the front member, taken away again.
+        waitFor([&] { return x->activeWindow() == WindowElement{second}; }, 1000);
         if (!manager) manager = std::make_unique<WindowManager>(x->platform(settings, AppFolders{}), strips.get());
         manager->reloadWindowListPreservingSelection();
         const auto before = manager->groups().size();
