@@ -44,16 +44,22 @@ void WindowManager::activate(const Uuid& groupID, const std::string& windowID, b
 
     const bool fullRaise =
         WindowRaisePolicy::requiresFullGroupRaise(wasActive, isGroupAboveOtherGroups(*group), forceFullGroupRaise);
-    // Members minimised with the group, or one by one, come back behind the one shown.
-    for (const auto& w : group->windows)
-        if (w != window && platform_.windows.isMinimized(w->element) == true) platform_.windows.setMinimized(w->element, false);
-    const Rect frame = group->frame;
-    auto failed = GroupActivation::perform<WindowRef>(
-        group->windows, [&](const WindowRef& w) { return move(w, frame); },
-        [&] {
-            if (fullRaise) orderGroupWindows(*group, window);
-            focusAndRaise(window);
-        });
+    std::vector<WindowRef> failed;
+    {
+        // The moves, the raise of the others and the focus reach the window manager at once.
+        WriteBatch batch(platform_.windows);
+        // Members minimised with the group, or one by one, come back behind the one shown.
+        for (const auto& w : group->windows)
+            if (w != window && platform_.windows.isMinimized(w->element) == true)
+                platform_.windows.setMinimized(w->element, false);
+        const Rect frame = group->frame;
+        failed = GroupActivation::perform<WindowRef>(
+            group->windows, [&](const WindowRef& w) { return move(w, frame); },
+            [&] {
+                if (fullRaise) orderGroupWindows(*group, window);
+                focusAndRaise(window);
+            });
+    }
     if (!failed.empty()) {
         logLifecycle([&] {
             return "activate-move-failed-continuing group=" + groupID.toString() + " target=" + windowID +

@@ -103,6 +103,7 @@ WindowRef WindowManager::focusedWindow() {
 
 void WindowManager::focusAndRaise(const WindowRef& window) {
     auto& desktop = platform_.windows;
+    WriteBatch batch(desktop);
     std::vector<WriteResult> results;
     if (desktop.isMinimized(window->element) == true) results.push_back(desktop.setMinimized(window->element, false));
     if (desktop.activeWindow() != window->element) results.push_back(desktop.activate(window->element));

@@ -64,6 +64,23 @@ public:
     virtual std::optional<int> currentDesktop() = 0;
     // Shows virtual desktop `desktop` (counted from 0), as a pager would.
     virtual WriteResult switchToDesktop(int desktop) = 0;
+
+    // Writes made from here to the matching endWrites() reach the desktop together, so the window
+    // manager takes in one operation at once; nested pairs send at the outermost end.
+    virtual void beginWrites() = 0;
+    virtual void endWrites() = 0;
+};
+
+// The writes of one operation, sent together when the scope ends.
+class WriteBatch {
+public:
+    explicit WriteBatch(WindowAccess& windows) : windows_(windows) { windows_.beginWrites(); }
+    ~WriteBatch() { windows_.endWrites(); }
+    WriteBatch(const WriteBatch&) = delete;
+    WriteBatch& operator=(const WriteBatch&) = delete;
+
+private:
+    WindowAccess& windows_;
 };
 
 }  // namespace corvane

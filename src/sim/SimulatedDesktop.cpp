@@ -362,6 +362,10 @@ WriteResult SimulatedDesktop::write(WindowElement w, bool frameWrite, const std:
     if (controlDenied_ || !trusted_) return WriteResult::controlDenied;
     Win* win = find(w);
     if (!win) return WriteResult::failed;
+    if (heldWrites_ > 0)
+        writtenWhileHeld_ = true;
+    else
+        ++sends_;
     if (frameWrite) {
         auto own = windowFaults_.find(w);
         if (globalFaults_.refusesFrameWrites || (own != windowFaults_.end() && own->second.refusesFrameWrites))
@@ -517,6 +521,13 @@ WriteResult SimulatedDesktop::moveToDesktop(WindowElement w, int desktop) {
 }
 
 std::optional<int> SimulatedDesktop::currentDesktop() { return currentDesktop_; }
+
+void SimulatedDesktop::beginWrites() { ++heldWrites_; }
+
+void SimulatedDesktop::endWrites() {
+    if (heldWrites_ == 0 || --heldWrites_ > 0) return;
+    if (std::exchange(writtenWhileHeld_, false)) ++sends_;
+}
 
 WriteResult SimulatedDesktop::switchToDesktop(int desktop) {
     if (controlDenied_ || !trusted_) return WriteResult::controlDenied;

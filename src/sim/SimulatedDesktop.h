@@ -200,6 +200,8 @@ public:
     void setFocusFallsBack(bool fallsBack) { focusFallsBack_ = fallsBack; }
 
     const DesktopCallCounts& calls() const { return calls_; }
+    // How many times writes went out to the desktop: each write alone, or a batch of them at once.
+    int sends() const { return sends_; }
     void resetCallCounts() { calls_ = {}; }
 
     // ---- WindowAccess ----
@@ -223,6 +225,8 @@ public:
     std::optional<int> desktop(WindowElement) override;
     WriteResult moveToDesktop(WindowElement, int desktop) override;
     WriteResult switchToDesktop(int desktop) override;
+    void beginWrites() override;
+    void endWrites() override;
     std::optional<int> currentDesktop() override;
 
     // ---- WindowList ----
@@ -367,6 +371,8 @@ private:
     bool focusFallsBack_ = true;
 
     DesktopCallCounts calls_;
+    int sends_ = 0, heldWrites_ = 0;
+    bool writtenWhileHeld_ = false;
 };
 
 }  // namespace corvane

@@ -242,9 +242,18 @@ std::optional<WriteResult> X11Desktop::refuseWrite(const ClientWindow* c) {
 }
 
 WriteResult X11Desktop::sent() {
+    if (heldWrites_ > 0) return lostReported_ ? WriteResult::failed : WriteResult::ok;
     xcb_flush(x_->get());
     checkConnection();
     return lostReported_ ? WriteResult::failed : WriteResult::ok;
+}
+
+void X11Desktop::beginWrites() { ++heldWrites_; }
+
+void X11Desktop::endWrites() {
+    if (heldWrites_ == 0 || --heldWrites_ > 0) return;
+    xcb_flush(x_->get());
+    checkConnection();
 }
 
 void X11Desktop::unmaximize(const ClientWindow& c) {

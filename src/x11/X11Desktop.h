@@ -68,6 +68,8 @@ public:
     std::optional<int> desktop(WindowElement) override;
     WriteResult moveToDesktop(WindowElement, int desktop) override;
     WriteResult switchToDesktop(int desktop) override;
+    void beginWrites() override;
+    void endWrites() override;
     std::optional<int> currentDesktop() override;
 
     // WindowList
@@ -152,6 +154,7 @@ private:
     DesktopEvents events_;
     std::function<void()> connectionLost_;
     bool lostReported_ = false;
+    int heldWrites_ = 0;  // open write batches
 
     std::unordered_map<std::string, Identity> identities_;  // by the window's application hints
     Seconds lastEntryScan_{};

@@ -34,7 +34,11 @@ TEST_F(Activation, ClickingATabShowsItsWindowWithTheOthersRightBehind) {
     ASSERT_EQ(desktop.activeWindow(), notes) << "the new group's front window is its selected member";
     EXPECT_EQ(g->selectedID, id(notes));
 
+    desktop.resetCallCounts();
+    const int sends = desktop.sends();
     strips.click(g->id, id(todo));
+    EXPECT_GE(desktop.calls().writes(), 2);
+    EXPECT_EQ(desktop.sends() - sends, 1) << "the focus and the raise go out at once";
     EXPECT_EQ(g->selectedID, id(todo));
     EXPECT_EQ(strips.find(g->id)->selectedID, id(todo));
     EXPECT_EQ(manager->status(), L10n::text("Opening %@", {"todo"}));
