@@ -155,6 +155,8 @@ public:
         update();
     }
     const WindowRef& window() const { return window_; }
+    // A press that selected the tab itself; pressed() then has nothing left to do.
+    bool selectedOnPress() const { return selectedOnPress_; }
     // In points.
     double tabWidth() const { return std::min(TabStripPanels::idealTabWidth(*window_), double(maximumTabWidth)); }
 
@@ -201,9 +203,17 @@ protected:
 
     void mousePressEvent(QMouseEvent* event) override {
         cancelTitleTip();
-        if (event->button() == Qt::LeftButton) pressedAt_ = Press{rootPointer(*event), event->position().toPoint()};
-        // Selects the tab; the manager may redraw the strip from inside.
+        if (event->button() == Qt::LeftButton) {
+            pressedAt_ = Press{rootPointer(*event), event->position().toPoint()};
+            // The window is asked for first: Qt paints the pressed button before it reports the press.
+            // The manager may redraw the strip from inside.
+            if (hitButton(event->position().toPoint())) {
+                selectedOnPress_ = true;
+                strip_.select(window_->id);
+            }
+        }
         QAbstractButton::mousePressEvent(event);
+        selectedOnPress_ = false;
     }
     void mouseMoveEvent(QMouseEvent* event) override {
         if (!pressedAt_ || !(event->buttons() & Qt::LeftButton)) return;
@@ -269,6 +279,7 @@ private:
     QIcon icon_;
     bool selected_ = false;
     std::optional<Press> pressedAt_;
+    bool selectedOnPress_ = false;
     QTimer tipTimer_;
     TabTitleTipPresenter tip_;
 };
@@ -362,7 +373,10 @@ void TabStripView::showGroup(GroupRef group) {
     if (!draggedWindowID_) retireTabs();
     while (tabs_.size() < windows.size()) {
         auto* tab = new TabStripTab(*this, tabArea_);
-        connect(tab, &QAbstractButton::pressed, this, [this, tab] { select(tab->window()->id); });
+        // Assistive technology and the keyboard press without a mouse press.
+        connect(tab, &QAbstractButton::pressed, this, [this, tab] {
+            if (!tab->selectedOnPress()) select(tab->window()->id);
+        });
         tab->show();
         tabs_.push_back(tab);
     }
