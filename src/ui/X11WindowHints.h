@@ -1,7 +1,7 @@
 #pragma once
-// What Velmora's own top-level windows tell the X window manager and other Velmora processes.
-// Each call is a no-op when Qt does not run on xcb (offscreen in tests, Wayland). Call them once
-// the window's flags are set.
+// What Velmora's own top-level windows tell the X window manager and other Velmora processes,
+// through the backend. Each call is a no-op when Qt does not run on X11 (offscreen in tests,
+// Wayland). Call them once the window's flags are set.
 #include <optional>
 
 class QWidget;
