@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
             },
             false},
         Way{"moving the last but one away",
-            [](GroupEnd& t, const GroupRef& g) { t.manager->dropWindow(t.id(t.b), t.other->id, std::nullopt); }, false},
+            [](GroupEnd& t, const GroupRef&) { t.manager->dropWindow(t.id(t.b), t.other->id, std::nullopt); }, false},
         Way{"its windows closing",
             [](GroupEnd& t, const GroupRef&) {
                 t.desktop.userClose(t.a);
