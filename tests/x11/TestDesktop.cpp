@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -42,16 +43,14 @@ pid_t launch(const std::vector<std::string>& args, const std::filesystem::path& 
 void terminateGroup(pid_t& pid) {
     if (pid <= 0) return;
     kill(-pid, SIGTERM);
+    // fluxbox can sit on a SIGTERM; after 3 s the group is killed. Without a process descriptor
+    // to wait on (a kernel before 5.3), it is killed at once.
+    const int exit = int(syscall(SYS_pidfd_open, pid, 0));
+    pollfd exited{exit, POLLIN, 0};
+    if (exit < 0 || poll(&exited, 1, 3000) <= 0) kill(-pid, SIGKILL);
+    if (exit >= 0) close(exit);
     int status = 0;
-    // fluxbox can sit on a SIGTERM; after 3 s the group is killed.
-    for (int waited = 0; waitpid(pid, &status, WNOHANG) == 0; ++waited) {
-        if (waited == 300) {
-            kill(-pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            break;
-        }
-        usleep(10000);
-    }
+    waitpid(pid, &status, 0);
     pid = -1;
 }
 
