@@ -36,9 +36,11 @@ WindowPreviewView::WindowPreviewView(const WindowPreviewDisplayActions& actions,
     search_->setFixedHeight(24);
     searchHint_ = new QLabel(qtext(L10n::text("Alt+S to search")), this);
     searchHint_->setFixedHeight(24);
-    searchHint_->setForegroundRole(QPalette::PlaceholderText);
     searchHint_->setIndent(8);
-    searchHint_->setStyleSheet(QStringLiteral("QLabel { border: 1px solid rgba(255,255,255,28); border-radius: 6px; }"));
+    // A style sheet paints with its own colours, not the label's palette role: name the colour.
+    searchHint_->setStyleSheet(
+        QStringLiteral("QLabel { color: %1; border: 1px solid rgba(255,255,255,28); border-radius: 6px; }")
+            .arg(palette.color(QPalette::PlaceholderText).name()));
     // One of the two shows, in the same place.
     auto* searchRow = new QHBoxLayout;
     searchRow->setContentsMargins(padding, padding, padding, 0);
