@@ -77,6 +77,20 @@ void WindowManager::syncTabStripVisibility() {
     std::erase_if(autoHiddenGroupIDs_, [&](const Uuid& id) { return !isLive(id); });
     std::erase_if(minimizedGroupIDs_, [&](const Uuid& id) { return !isLive(id); });
 
+    // Front to back, read once: a strip floats above every window, so it also steps aside for
+    // one that lies in front of its group though another window has the focus.
+    const auto stacked = groups_.empty() ? std::nullopt : platform_.windowList.onScreenWindows();
+    auto coveredByWindowInFront = [&](const TabGroup& group, const Rect& strip) {
+        if (!stacked) return false;
+        for (const auto& entry : *stacked) {
+            if (std::any_of(group.windows.begin(), group.windows.end(),
+                            [&](const WindowRef& w) { return w->windowNumber == entry.number; }))
+                return false;
+            if (entry.layer == 0 && strip.intersects(entry.bounds)) return true;
+        }
+        return false;
+    };
+
     for (const auto& group : groups_) {
         if (minimizedGroupIDs_.contains(group->id)) continue;
         const Rect strip = TabStripVisibilityPolicy::frame(group->frame, TabStripGeometry::height, TabStripGeometry::gap,
@@ -84,7 +98,8 @@ void WindowManager::syncTabStripVisibility() {
         // A full-screen front member has the whole screen; its strip waits until it leaves.
         const auto selected = windowWithID(group->windows, group->selectedID);
         const bool fullScreen = selected && desktop.isFullScreen(selected->element) == true;
-        if (fullScreen || TabStripVisibilityPolicy::shouldAutoHide(strip, *focusedFrame, belongs)) {
+        if (fullScreen || TabStripVisibilityPolicy::shouldAutoHide(strip, *focusedFrame, belongs) ||
+            coveredByWindowInFront(*group, strip)) {
             if (autoHiddenGroupIDs_.insert(group->id).second && tabStrips_) tabStrips_->hide(group->id);
         } else if (autoHiddenGroupIDs_.erase(group->id) && tabStrips_) {
             tabStrips_->unhide(group->id);

@@ -243,6 +243,20 @@ TEST_F(Frames, StripStepsAsideForAFocusedUngroupedWindowOverIt) {
     EXPECT_TRUE(manager->autoHiddenGroupIDs().empty());
 }
 
+TEST_F(Frames, StripStepsAsideForAWindowInFrontOfItsGroupThoughAnotherHasTheFocus) {
+    auto elsewhere = window(viewer, "elsewhere", {1300, 900, 200, 100});
+    tick();
+    desktop.userActivate(photo);
+    desktop.userSetFrame(photo, {g->frame.minX(), g->frame.minY() - 30, 300, 20});
+    desktop.userActivate(elsewhere);
+    clock.advance(Seconds(0.1));
+    EXPECT_TRUE(strips.find(g->id)->hidden) << "photo lies in front of the group, over its strip";
+
+    desktop.userActivate(todo);
+    clock.advance(Seconds(0.1));
+    EXPECT_FALSE(strips.find(g->id)->hidden) << "the group came forward";
+}
+
 TEST_F(Frames, ClosingTheGroupClosesItsStrip) {
     manager->closeGroup(g->id, false);
     EXPECT_EQ(strips.find(g->id), nullptr);
