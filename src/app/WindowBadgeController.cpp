@@ -18,9 +18,10 @@ constexpr double minimumTitleBarHeight = 14;
 constexpr double titleBarMargin = 1;
 constexpr double clientTitleBarInset = 3;
 constexpr double moveThreshold = 0.5;
-// Kept free at the right of a title bar for the window manager's buttons; titles are centred or
-// start at the left, so the badge goes right, beside the buttons, where it hides no title.
-constexpr double titleBarButtonsRoom = 110;
+// Kept free at the right of a title bar for its buttons (a header bar's three take about 120).
+// Titles and a header bar's centre widgets sit in the middle, its buttons at the ends: the badge
+// goes halfway between the middle and the right end, where they leave a gap.
+constexpr double titleBarButtonsRoom = 130;
 }  // namespace
 
 WindowBadgeController::WindowBadgeController(const Platform& platform, WindowBadgeDisplay* display,
@@ -76,7 +77,9 @@ WindowBadgeController::~WindowBadgeController() {
 
 Rect WindowBadgeController::badgeFrame(const Rect& windowFrame, double titleBarHeight, double rootPixelsPerPoint) {
     const double s = rootPixelsPerPoint;
-    const double x = std::max(windowFrame.midX() - width * s / 2, windowFrame.maxX() - (titleBarButtonsRoom + width) * s);
+    const double x = std::max(windowFrame.midX() - width * s / 2,
+                              std::min(windowFrame.midX() + windowFrame.width() / 4 - width * s / 2,
+                                       windowFrame.maxX() - (titleBarButtonsRoom + width) * s));
     if (titleBarHeight < minimumTitleBarHeight * s)
         return {x, windowFrame.minY() + clientTitleBarInset * s, width * s, height * s};
     const double fitted = std::min(height * s, titleBarHeight - 2 * titleBarMargin * s);

@@ -43,13 +43,13 @@ TEST(WindowBadgeGeometry, SitsOnTheTitleBarTheWindowManagerDrawsOrNearTheTopOfAW
     const Rect window{100, 50, 800, 600};
     struct Case { const char* name; double titleBar; Rect expected; };
     for (const auto& c : std::vector<Case>{
-             {"client-side decoration", 0, {718, 53, 72, 22}},
-             {"a border, not a title bar", 5, {718, 53, 72, 22}},
-             {"xfwm4's 29", 29, {718, 53.5, 72, 22}},
-             {"openbox's 20: fitted inside", 20, {718, 51, 72, 18}},
+             {"client-side decoration", 0, {664, 53, 72, 22}},
+             {"a border, not a title bar", 5, {664, 53, 72, 22}},
+             {"xfwm4's 29", 29, {664, 53.5, 72, 22}},
+             {"openbox's 20: fitted inside", 20, {664, 51, 72, 18}},
          })
         EXPECT_EQ(WindowBadgeController::badgeFrame(window, c.titleBar), c.expected) << c.name;
-    // Beside the title bar's buttons, clear of a centred title; centred on a narrow window.
+    // Halfway between a centred title and the buttons at the right end; centred on a narrow window.
     EXPECT_EQ(WindowBadgeController::badgeFrame({100, 50, 200, 300}, 20), (Rect{164, 51, 72, 18}));
 }
 
