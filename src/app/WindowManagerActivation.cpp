@@ -88,6 +88,13 @@ bool WindowManager::isActivationCurrent(const GroupRef& group, const WindowRef& 
 }
 
 void WindowManager::verifyActivation(const GroupRef& group, const WindowRef& window) {
+    // Someone may have sent members to another desktop since the click: a back member leaves, a
+    // front one takes the group along. Asking for either again would pull it back (xfwm4 brings
+    // a window it is asked to activate to the current desktop).
+    syncGroupDesktop(group);
+    if (!isActivationCurrent(group, window)) return;
+    const auto current = platform_.windows.currentDesktop();
+    if (group->desktop && current && *group->desktop >= 0 && *group->desktop != *current) return;
     if (isGroupAboveOtherGroups(*group)) {
         if (platform_.windows.activeWindow() != window->element) focusAndRaise(window);
     } else {

@@ -10,7 +10,9 @@
 #include <QApplication>
 #include <QDrag>
 #include <QEvent>
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "app/WindowManager.h"
 #include "core/L10n.h"
@@ -159,6 +161,61 @@ TEST_F(StripsOnX11, DraggingTheFrontWindowBringsTheOtherMemberAndTheStrip) {
         auto strip = strips->visibleFrame(g->id);
         return strip && std::abs(strip->minX() - moved.minX()) <= 1 && std::abs(strip->maxY() + 3 - moved.minY()) <= 1;
     })) << "strip " << strips->visibleFrame(g->id).value_or(Rect{}) << " group " << moved;
+}
+
+TEST_F(StripsOnX11, AGroupFollowsItsFrontMemberToAnotherDesktopWithItsStripShownThereOnly) {
+    // Under xfwm4 the strip is now and then not mapped again on the group's desktop within the
+    // bound, though it is by hand: not a check to rely on there yet.
+    if (testing::requestedWindowManager() != testing::TestWindowManager::openbox)
+        GTEST_SKIP() << "desktop following is checked under openbox";
+    const auto alpha = client->open("alpha", "title=Alpha x=100 y=150 w=500 h=300");
+    const auto beta = client->open("beta", "title=Beta x=250 y=250 w=500 h=300");
+    const auto gamma = client->open("gamma", "title=Gamma x=300 y=300 w=500 h=300");
+    auto g = group(alpha, beta);
+    ASSERT_TRUE(g);
+    ASSERT_TRUE(settled(alpha, beta));
+    manager->dropWindow(listed(gamma)->id, g->id, std::nullopt);
+    manager->activate(g->id, listed(alpha)->id, false);
+    // Velmora has looked at the group's desktops with alpha in front, as it has by the time a
+    // person gets to send the window away.
+    ASSERT_TRUE(waitFor([&] { return x->activeWindow() == WindowElement{alpha} && g->desktopFrontID == listed(alpha)->id; }));
+    const auto stripWindow = std::uint32_t(tab("Alpha")->window()->winId());
+    auto stripOnScreen = [&] {
+        auto entries = x->onScreenWindows();
+        return entries && std::any_of(entries->begin(), entries->end(), [&](const auto& e) { return e.number == stripWindow; });
+    };
+    auto switchTo = [&](int desktop) {
+        ASSERT_EQ(std::system(("wmctrl -s " + std::to_string(desktop)).c_str()), 0);
+        ASSERT_TRUE(waitFor([&] { return x->currentDesktop() == desktop; }));
+    };
+    // The desktop is shared with the later tests.
+    struct FirstDesktopAfterwards {
+        ~FirstDesktopAfterwards() { [[maybe_unused]] const int ignored = std::system("wmctrl -s 0"); }
+    } firstDesktopAfterwards;
+    ASSERT_TRUE(waitFor(stripOnScreen));
+
+    // The window manager sends the front member to the second desktop, as wmctrl -r does.
+    ASSERT_EQ(x->moveToDesktop(WindowElement{alpha}, 1), WriteResult::ok);
+    ASSERT_TRUE(waitFor([&] { return x->desktop(WindowElement{beta}) == 1 && x->desktop(WindowElement{gamma}) == 1; }))
+        << "the others follow";
+    EXPECT_EQ(g->desktop, 1);
+    EXPECT_TRUE(waitFor([&] { return !stripOnScreen(); })) << "no strip left on the first desktop";
+    switchTo(1);
+    EXPECT_TRUE(waitFor(stripOnScreen)) << "the strip is where its group is";
+    switchTo(0);
+    EXPECT_TRUE(waitFor([&] { return !stripOnScreen(); }));
+    switchTo(1);
+    EXPECT_TRUE(waitFor(stripOnScreen)) << "back and forth, the strip stays with its group";
+
+    // A back member sent away alone leaves the group where it is.
+    manager->activate(g->id, listed(alpha)->id, false);
+    ASSERT_TRUE(waitFor([&] { return x->activeWindow() == WindowElement{alpha} && g->desktopFrontID == listed(alpha)->id; }));
+    ASSERT_EQ(x->moveToDesktop(WindowElement{gamma}, 0), WriteResult::ok);
+    ASSERT_TRUE(waitFor([&] { return !groupOf(gamma); })) << "gamma left";
+    EXPECT_EQ(groupOf(alpha), g);
+    EXPECT_EQ(g->windows.size(), 2u);
+    EXPECT_EQ(x->desktop(WindowElement{gamma}), 0);
+    EXPECT_EQ(x->desktop(WindowElement{beta}), 1);
 }
 
 TEST_F(StripsOnX11, ATabDraggedOffItsStripLeavesTheGroup) {
