@@ -70,9 +70,22 @@ protected:
             for (auto xid : members)
                 if (!x->frame(WindowElement{xid}) || !x->frame(WindowElement{xid})->isApproximatelyEqual(g->frame, 1)) return false;
             auto strip = strips.visibleFrame(g->id);
-            return x->activeWindow() == first && strip && std::abs(strip->maxY() + 3 - g->frame.minY()) <= 1;
+            return x->activeWindow() == first && strip && std::abs(strip->maxY() + 3 - g->frame.minY()) <= 1 &&
+                   serverAgrees(*strip);
         })) << manager->status();
         return g;
+    }
+    // The X server has the window where Qt says it is: fluxbox maps a new window in a corner first,
+    // and a hand aiming by Qt's word would press on whatever lies there.
+    bool serverAgrees(const QWidget& top) {
+        const Rect frame = rootFrame(top);
+        auto at = pointer.origin(std::uint32_t(top.winId()));
+        return at && std::abs(at->x - frame.minX()) <= 1 && std::abs(at->y - frame.minY()) <= 1;
+    }
+    bool serverAgrees(const Rect& strip) {
+        for (auto* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && rootFrame(*top) == strip) return serverAgrees(*top);
+        return false;
     }
     GroupRef groupOf(std::uint32_t xid) const { return testing::groupHolding(*manager, xid); }
     WindowRef listed(std::uint32_t xid) const { return testing::listedWindow(*manager, xid); }
@@ -213,6 +226,7 @@ TEST_F(PanelsOnX11, ClosingATabAfterConfirmingClosesThatWindowOnly) {
     QAbstractButton* confirm = button(L10n::text("Close window"));
     ASSERT_TRUE(confirm);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(closePanel.window().windowHandle()));
+    ASSERT_TRUE(waitFor([&] { return serverAgrees(closePanel.window()); }));
     pointer.click(rootCentre(*confirm));
     ASSERT_TRUE(waitFor([&] { return !closePanel.isVisible(); })) << "clicked at " << rootCentre(*confirm) << " panel "
                                                                    << rootFrame(closePanel.window());
