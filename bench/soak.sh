@@ -65,13 +65,13 @@ for ((second = 1; second <= minutes * 60; second++)); do
   fi
 done
 
-# What Velmora's own windows are at the end: how many of each kind, mapped or not.
-echo "Velmora's own X windows by state, type and name:"
+# What Velmora's own windows are at the end: how many of each size, mapped or not (a strip is
+# 40 pixels high).
+echo "Velmora's own X windows by state, size and name:"
 for w in $(xwininfo -root -tree | awk '$1 ~ /^0x/ { print $1 }'); do
   xprop -id "$w" _NET_WM_PID 2>/dev/null | grep -q "= $velmora_pid\$" || continue
-  state=$(xwininfo -id "$w" | awk '/Map State/ { print $3 }')
-  type=$(xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | sed 's/.*_NET_WM_WINDOW_TYPE_//; s/,.*//; s/.*not found.*/none/')
-  echo "$state $type $(xprop -id "$w" WM_NAME 2>/dev/null | cut -d= -f2-)"
+  xwininfo -id "$w" | awk '/Map State/ { s = $3 } /Width/ { w = $2 } /Height/ { h = $2 } END { printf "%s %sx%s ", s, w, h }'
+  xprop -id "$w" WM_NAME 2>/dev/null | sed 's/^[^=]*= *//; s/.*not found.*/-/'
 done | sort | uniq -c | sort -rn
 
 read -r w0 r0 f0 <<<"$first"

@@ -12,6 +12,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QToolButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "PermissionView.h"
@@ -71,8 +72,11 @@ void setLabel(QPushButton* button, const QString& label) {
 SettingsWindow::SettingsWindow(WindowManager& manager, QWidget* parent) : QWidget(parent), manager_(manager) {
     setWindowTitle(QStringLiteral("Velmora"));
     setWindowIcon(Symbols::applicationIcon());
-    setMinimumSize(880, 620);
-    resize(980, 680);
+    // Within the screen at any scale (1280×800 at Xft.dpi 192 is 640×400 points): the content
+    // scrolls below its own minimum.
+    const QSize room = screen() ? screen()->availableGeometry().size() : QSize(980, 680);
+    setMinimumSize(QSize(880, 620).boundedTo(room));
+    resize(QSize(980, 680).boundedTo(room));
 
     auto* detail = new QWidget;
     auto* detailLayout = new QVBoxLayout(detail);
