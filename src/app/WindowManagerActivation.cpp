@@ -6,6 +6,7 @@
 #include "WindowManager.h"
 #include "core/GroupActivation.h"
 #include "core/GroupNavigation.h"
+#include "core/JoinedText.h"
 #include "core/L10n.h"
 #include "core/WindowFocusPolicy.h"
 #include "core/WindowRaisePolicy.h"
@@ -63,7 +64,7 @@ void WindowManager::activate(const Uuid& groupID, const std::string& windowID, b
     if (!failed.empty()) {
         logLifecycle([&] {
             return "activate-move-failed-continuing group=" + groupID.toString() + " target=" + windowID +
-                   " failed=" + joinedIDs(failed);
+                   " failed=" + joined(failed, ",", &AccessibilityWindow::id);
         });
     }
 

@@ -4,6 +4,7 @@
 #include "WindowManager.h"
 #include "core/GroupMembershipPolicy.h"
 #include "core/GroupNamePolicy.h"
+#include "core/JoinedText.h"
 #include "core/L10n.h"
 #include "core/TextTrimming.h"
 
@@ -23,18 +24,6 @@ std::vector<std::string> appNames(const std::vector<WindowRef>& windows) {
     std::vector<std::string> names;
     for (const auto& w : windows) names.push_back(w->appName);
     return names;
-}
-
-std::string joinedDistinct(const std::vector<std::string>& items) {
-    std::vector<std::string> seen;
-    std::string out;
-    for (const auto& item : items) {
-        if (std::find(seen.begin(), seen.end(), item) != seen.end()) continue;
-        seen.push_back(item);
-        if (!out.empty()) out += ", ";
-        out += item;
-    }
-    return out;
 }
 }  // namespace
 
@@ -103,7 +92,7 @@ void WindowManager::createGroup() {
     }
     if (!conflictTitles.empty()) {
         setSelectedIDs(std::move(ids));
-        setStatus(L10n::text("Already grouped: %@. Drag an existing tab to move it.", {joinedDistinct(conflictTitles)}));
+        setStatus(L10n::text("Already grouped: %@. Drag an existing tab to move it.", {joinedDistinct(conflictTitles, ", ")}));
         return;
     }
     if (selected.size() < 2) {
@@ -231,7 +220,9 @@ bool WindowManager::updateGroup(const Uuid& groupID) {
     }
 
     if (!removed.empty()) {
-        logLifecycle([&] { return "edit-group-remove group=" + group->id.toString() + " removed=" + joinedIDs(removed); });
+        logLifecycle([&] {
+            return "edit-group-remove group=" + group->id.toString() + " removed=" + joined(removed, ",", &AccessibilityWindow::id);
+        });
     }
     endGroupJoinProtection(group->id);
     for (const auto& m : removed) group->automaticMembership.exclude(m->id);
