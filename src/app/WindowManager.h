@@ -229,6 +229,10 @@ private:
 
     GroupRef liveGroup(const Uuid& groupID) const;
     std::set<std::string> groupedMembershipKeys(const TabGroup* except) const;
+    // The ids of every live group's members.
+    std::set<std::string> groupedWindowIDs() const;
+    // The live group with a member of this id; null when none has one.
+    GroupRef groupWithMember(const std::string& windowID) const;
     void addGroup(const GroupRef& group, const std::string& event);
     static SavedTabGroup savedRecord(const TabGroup& group);
     SavedTabGroup snapshotIncludingPending(const TabGroup& group) const;

@@ -35,9 +35,7 @@ void WindowManager::moveMembers(const TabGroup& group, const Rect& frame, const 
 
 void WindowManager::syncExternallyChangedGroupFrames() {
     if (!trusted_) return;
-    std::set<std::string> memberIDs;
-    for (const auto& g : groups_)
-        for (const auto& w : g->windows) memberIDs.insert(w->id);
+    const auto memberIDs = groupedWindowIDs();
     std::erase_if(pendingWindowSizes_, [&](const auto& entry) { return !memberIDs.contains(entry.first); });
     const Seconds now = platform_.scheduler.now();
     std::erase_if(unsettledWindowFrames_, [&](const auto& entry) {
@@ -233,9 +231,7 @@ void WindowManager::takeZoomTransition(TabGroup& group, const GroupZoomTransitio
 }
 
 std::optional<Uuid> WindowManager::layoutGroupID(const AccessibilityWindow& window) const {
-    for (const auto& g : groups_)
-        for (const auto& m : g->windows)
-            if (m->id == window.id) return g->id;
+    if (const auto g = groupWithMember(window.id)) return g->id;
     return std::nullopt;
 }
 

@@ -59,6 +59,18 @@ std::set<std::string> WindowManager::groupedMembershipKeys(const TabGroup* excep
     return keys;
 }
 
+std::set<std::string> WindowManager::groupedWindowIDs() const {
+    std::set<std::string> ids;
+    for (const auto& g : groups_)
+        for (const auto& w : g->windows) ids.insert(w->id);
+    return ids;
+}
+
+GroupRef WindowManager::groupWithMember(const std::string& windowID) const {
+    auto it = std::find_if(groups_.begin(), groups_.end(), [&](const GroupRef& g) { return windowWithID(g->windows, windowID) != nullptr; });
+    return it == groups_.end() ? nullptr : *it;
+}
+
 void WindowManager::toggleSelection(const WindowRef& window) {
     auto ids = selectedIDs_;
     if (auto name = groupName(*window)) {
