@@ -86,8 +86,8 @@ public:
     // Root pixels per point of the strips' design at a root point (the UI's scale there).
     double rootPixelsPerPoint(Point rootPoint) const;
     static Rect axVisibleFrame(const Screen& screen) { return screen.visibleFrame; }
-    // The band above a group frame that its tab strip takes.
-    static constexpr double stripReservedHeight = 43;
+    // The band above a group frame at a root point that its tab strip takes, in root pixels.
+    double stripReservedHeight(Point rootPoint) const;
 
     // The one primitive that puts a window at a frame.
     bool move(const WindowRef& window, const Rect& frame);

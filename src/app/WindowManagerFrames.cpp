@@ -87,7 +87,7 @@ void WindowManager::syncExternallyChangedGroupFrames() {
         auto where = screen({action.frame.midX(), action.frame.midY()});
         if (where)
             takeZoomTransition(*group, GroupZoomPolicy::adoptWindowFrame(action.frame, group->frame, axVisibleFrame(*where),
-                                                                         TabStripGeometry::reservedHeight(rootPixelsPerPoint(where->frame.origin)), zoomRestoreFrame(group->id)));
+                                                                         stripReservedHeight(where->frame.origin), zoomRestoreFrame(group->id)));
         else
             group->frame = action.frame;
         // The front window goes too when the group could not take its frame as it was.
@@ -109,7 +109,7 @@ void WindowManager::fitGroupToScreen(const GroupRef& group) {
     auto where = screen({group->frame.midX(), group->frame.midY()});
     if (!where) return;
     // Fitted below the strip's band, so a member larger than the group never pushes the strip off.
-    const Rect room = GroupZoomPolicy::maximizedContentFrame(axVisibleFrame(*where), TabStripGeometry::reservedHeight(rootPixelsPerPoint(where->frame.origin)));
+    const Rect room = GroupZoomPolicy::maximizedContentFrame(axVisibleFrame(*where), stripReservedHeight(where->frame.origin));
     const Point origin = GroupScreenFitPolicy::fittedOrigin(group->frame, largest, room);
     if (origin == group->frame.origin) return;
     group->frame.origin = origin;
@@ -129,7 +129,7 @@ void WindowManager::keepGroupsOnScreens() {
     const Rect& primary = screens.front().visibleFrame;
     for (const auto& group : groups_) {
         const auto relocated = GroupScreenFitPolicy::relocatedFrame(
-            group->frame, frames, primary, TabStripGeometry::reservedHeight(rootPixelsPerPoint(primary.origin)));
+            group->frame, frames, primary, stripReservedHeight(primary.origin));
         if (!relocated) continue;
         logLifecycle([&] { return "group-screen-gone group=" + group->id.toString(); });
         endGroupJoinProtection(group->id);
@@ -208,7 +208,7 @@ void WindowManager::toggleZoomGroup(const Uuid& groupID) {
     }
     endGroupJoinProtection(groupID);
     const Rect maximized = GroupZoomPolicy::maximizedContentFrame(
-        axVisibleFrame(*where), TabStripGeometry::reservedHeight(rootPixelsPerPoint(where->frame.origin)));
+        axVisibleFrame(*where), stripReservedHeight(where->frame.origin));
     takeZoomTransition(*group, GroupZoomPolicy::toggle(group->frame, maximized, zoomRestoreFrame(groupID)));
     moveMembers(*group, group->frame);
     if (tabStrips_) tabStrips_->updateFrame(*group);
@@ -240,7 +240,7 @@ void WindowManager::layoutGroup(const Uuid& groupID, GroupLayout layout, const R
     if (!group) return;
     endGroupJoinProtection(groupID);
     takeZoomTransition(*group, GroupLayoutPolicy::transition(layout, originalFrame, visibleFrame,
-                                                             TabStripGeometry::reservedHeight(rootPixelsPerPoint(visibleFrame.origin)),
+                                                             stripReservedHeight(visibleFrame.origin),
                                                              zoomRestoreFrame(groupID)));
     bool allMoved = true;
     for (const auto& w : group->windows) allMoved = move(w, group->frame) && allMoved;

@@ -117,7 +117,7 @@ void WindowManager::createGroup() {
 void WindowManager::createGroup(const std::vector<WindowRef>& members) {
     if (members.empty()) return;
     captureGroupingUndo();
-    const Rect frame = newGroupFrame(members.front()->frame, TabStripGeometry::reservedHeight(rootPixelsPerPoint(members.front()->frame.origin)));
+    const Rect frame = newGroupFrame(members.front()->frame, stripReservedHeight(members.front()->frame.origin));
     for (const auto& member : members) {
         if (!move(member, frame)) {
             setStatus(L10n::text("Could not resize %@. Its window changed or does not support grouping.",
@@ -142,7 +142,7 @@ void WindowManager::createSingleWindowGroup(const WindowRef& window) {
         recordGroupingUndo();
         return;
     }
-    const Rect frame = newGroupFrame(window->frame, TabStripGeometry::reservedHeight(rootPixelsPerPoint(window->frame.origin)));
+    const Rect frame = newGroupFrame(window->frame, stripReservedHeight(window->frame.origin));
     if (!move(window, frame)) {
         setStatus(L10n::text("Could not resize %@. Its window does not support grouping.", {window->appName}));
         recordGroupingUndo();

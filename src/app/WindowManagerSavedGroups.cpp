@@ -43,7 +43,7 @@ void WindowManager::indexSavedGroups() {
 void WindowManager::fitSavedFramesToScreens() {
     std::vector<Rect> areas;
     for (const auto& s : platform_.screens.screens())
-        areas.push_back(GroupZoomPolicy::maximizedContentFrame(axVisibleFrame(s), stripReservedHeight));
+        areas.push_back(GroupZoomPolicy::maximizedContentFrame(axVisibleFrame(s), stripReservedHeight(s.visibleFrame.origin)));
     for (auto& saved : savedGroups_) {
         const Rect usable = SavedGroupFramePolicy::usable(saved.frame(), areas);
         saved.x = usable.minX();
