@@ -88,6 +88,8 @@ public:
     static Rect axVisibleFrame(const Screen& screen) { return screen.visibleFrame; }
     // The band above a group frame at a root point that its tab strip takes, in root pixels.
     double stripReservedHeight(Point rootPoint) const;
+    // Frames this close are the same frame: a read rounds to whole pixels.
+    static constexpr double frameTolerance = 1;
 
     // The one primitive that puts a window at a frame.
     bool move(const WindowRef& window, const Rect& frame);

@@ -14,7 +14,6 @@
 namespace corvane {
 
 namespace {
-constexpr double frameTolerance = 1;
 constexpr double minimumResizeWidth = 320;
 constexpr double minimumResizeHeight = 180;
 constexpr Seconds joinCheckDelay{3.0};
@@ -22,7 +21,8 @@ constexpr Seconds joinCheckDelay{3.0};
 constexpr Seconds unsettledFrameLifetime{1.0};
 
 bool isWithinTolerance(Size a, Size b) {
-    return std::abs(a.width - b.width) <= frameTolerance && std::abs(a.height - b.height) <= frameTolerance;
+    return std::abs(a.width - b.width) <= WindowManager::frameTolerance &&
+           std::abs(a.height - b.height) <= WindowManager::frameTolerance;
 }
 
 std::string integerText(double value) { return std::to_string(static_cast<long long>(std::trunc(value))); }
