@@ -115,9 +115,7 @@ void WindowManager::focusAndRaise(const WindowRef& window) {
 }
 
 std::optional<Screen> WindowManager::screen(Point containingAXPoint) {
-    for (const auto& s : platform_.screens.screens())
-        if (s.frame.contains(containingAXPoint)) return s;
-    return std::nullopt;
+    return screenContaining(platform_.screens.screens(), containingAXPoint);
 }
 
 }  // namespace corvane
