@@ -16,8 +16,6 @@ namespace corvane {
 
 namespace {
 constexpr Seconds activationCheckDelay{0.12};
-// Without a recorded shortcut a tab cycle is held by the default Control + Alt.
-constexpr std::uint32_t defaultTabCycleModifiers = ModifierFlag::control | ModifierFlag::alt;
 }  // namespace
 
 void WindowManager::activate(const Uuid& groupID, const std::string& windowID, bool forceFullGroupRaise) {
