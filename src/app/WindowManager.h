@@ -251,6 +251,8 @@ private:
 
     void setWindows(std::vector<WindowRef> windows);
     void setTrusted(bool trusted);
+    // Whether the permission is there; without it, says `refusal` on the status line.
+    bool hasPermission(std::string refusal);
     void setStatus(std::string status);
     // A failed save holds the status line until that file is saved: the operation's own text, set
     // later and sometimes after a delay, would otherwise hide that nothing was saved.

@@ -84,11 +84,7 @@ void WindowManager::toggleSelection(const WindowRef& window) {
 }
 
 void WindowManager::createGroup() {
-    if (!platform_.permission.isTrusted()) {
-        setTrusted(false);
-        setStatus(L10n::text("Accessibility permission is required before creating a group"));
-        return;
-    }
+    if (!hasPermission(L10n::text("Accessibility permission is required before creating a group"))) return;
     reloadWindowListPreservingSelection();
     std::vector<WindowRef> selected;
     for (const auto& w : windows_)
@@ -170,11 +166,7 @@ void WindowManager::addGroup(const GroupRef& group, const std::string& event) {
 }
 
 bool WindowManager::updateGroup(const Uuid& groupID) {
-    if (!platform_.permission.isTrusted()) {
-        setTrusted(false);
-        setStatus(L10n::text("Accessibility permission is required before editing a group"));
-        return false;
-    }
+    if (!hasPermission(L10n::text("Accessibility permission is required before editing a group"))) return false;
     reloadWindowListPreservingSelection();
     auto group = liveGroup(groupID);
     if (!group) {

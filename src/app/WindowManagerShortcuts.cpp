@@ -191,11 +191,7 @@ GroupRef WindowManager::shortcutTargetGroup() const {
 }
 
 void WindowManager::addFocusedWindowToRecentGroup() {
-    if (!platform_.permission.isTrusted()) {
-        setTrusted(false);
-        setStatus(L10n::text("Accessibility permission is required before adding a window"));
-        return;
-    }
+    if (!hasPermission(L10n::text("Accessibility permission is required before adding a window"))) return;
     rememberFocusedExternalWindow();
     reloadWindowListPreservingSelection();
     WindowRef window = focusedWindow();
