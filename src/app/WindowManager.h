@@ -82,6 +82,9 @@ public:
     std::map<std::uint32_t, int> currentWindowZOrder();
     WindowRef focusedWindow();
     void focusAndRaise(const WindowRef& window);
+    // Whether the focus asked for last may still be on its way: a read of the focus until then
+    // names the window before, not a choice of the user.
+    bool awaitsAskedFocus(WindowElement focused);
     std::optional<Screen> screen(Point containingAXPoint);
     // Root pixels per point of the strips' design at a root point (the UI's scale there).
     double rootPixelsPerPoint(Point rootPoint) const;
@@ -389,6 +392,11 @@ private:
     std::uint32_t tabNavigationModifiers_ = 0;
     std::optional<Uuid> tabNavigationGroupID_;
     std::optional<WindowIdentitySnapshot> lastFocusedWindowIdentity_;
+    struct FocusRequest {
+        WindowElement element;
+        Seconds askedAt;
+    };
+    std::optional<FocusRequest> focusRequest_;  // until the desktop reports it, or gives up
     std::set<Uuid> autoHiddenGroupIDs_;
     std::set<Uuid> minimizedGroupIDs_;
 

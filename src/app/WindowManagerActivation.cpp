@@ -188,7 +188,7 @@ void WindowManager::setSelectedMember(TabGroup& group, const std::string& window
 void WindowManager::syncFocusedGroupSelection() {
     if (!trusted_) return;
     auto focused = focusedWindow();
-    if (!focused) return;
+    if (!focused || awaitsAskedFocus(focused->element)) return;
     const auto group = groupWithMember(focused->id);
     if (!group) return;
     const auto window = windowWithID(group->windows, focused->id);
