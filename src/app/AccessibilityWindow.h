@@ -44,11 +44,4 @@ inline WindowRef windowWithMembershipKey(const std::vector<WindowRef>& windows, 
     return nullptr;
 }
 
-// Ids joined with "," as the lifecycle log lists them.
-inline std::string joinedIDs(const std::vector<WindowRef>& windows) {
-    std::string out;
-    for (const auto& w : windows) out += (out.empty() ? "" : ",") + w->id;
-    return out;
-}
-
 }  // namespace corvane

@@ -9,17 +9,10 @@
 
 #include "TabGroup.h"
 #include "core/Geometry.h"
+#include "core/TabStripGeometry.h"
 #include "core/Uuid.h"
 
 namespace corvane {
-
-// In points: root pixels at a scale of 1, twice as many at a scale of 2.
-namespace TabStripGeometry {
-inline constexpr double height = 40;
-inline constexpr double gap = 3;  // between the strip's bottom edge and the group's top edge
-// In root pixels at a scale: the room a group leaves above itself for its strip.
-inline double reservedHeight(double rootPixelsPerPoint) { return (height + gap) * rootPixelsPerPoint; }
-}  // namespace TabStripGeometry
 
 // What the strips report; the controller adds the group id before it calls out.
 struct TabStripCallbacks {

@@ -22,12 +22,7 @@ void WindowDragLayoutController::update(Point pointer) {
     if (!window_ || !state_) return;
     const auto frame = platform_.windows.frame(window_->element);
     if (!frame) return;
-    std::optional<Screen> screen;
-    for (const auto& s : platform_.screens.screens())
-        if (s.frame.contains(pointer)) {
-            screen = s;
-            break;
-        }
+    const auto screen = screenContaining(platform_.screens.screens(), pointer);
     state_->update(*frame, pointer, screen ? std::optional(screen->frame) : std::nullopt);
     if (!state_->revealedScreen) {
         // Off every screen too: a release there must not apply what was under the pointer before.

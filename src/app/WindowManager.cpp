@@ -164,6 +164,13 @@ void WindowManager::setTrusted(bool trusted) {
     emit trustedChanged();
 }
 
+bool WindowManager::hasPermission(std::string refusal) {
+    if (platform_.permission.isTrusted()) return true;
+    setTrusted(false);
+    setStatus(std::move(refusal));
+    return false;
+}
+
 void WindowManager::setStatus(std::string status) {
     if (!saveFailures_.empty()) status = saveFailures_.begin()->second;
     if (status == status_) return;

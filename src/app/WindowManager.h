@@ -82,12 +82,17 @@ public:
     std::map<std::uint32_t, int> currentWindowZOrder();
     WindowRef focusedWindow();
     void focusAndRaise(const WindowRef& window);
+    // Whether the focus asked for last may still be on its way: a read of the focus until then
+    // names the window before, not a choice of the user.
+    bool awaitsAskedFocus(WindowElement focused);
     std::optional<Screen> screen(Point containingAXPoint);
     // Root pixels per point of the strips' design at a root point (the UI's scale there).
     double rootPixelsPerPoint(Point rootPoint) const;
     static Rect axVisibleFrame(const Screen& screen) { return screen.visibleFrame; }
-    // The band above a group frame that its tab strip takes.
-    static constexpr double stripReservedHeight = 43;
+    // The band above a group frame at a root point that its tab strip takes, in root pixels.
+    double stripReservedHeight(Point rootPoint) const;
+    // Frames this close are the same frame: a read rounds to whole pixels.
+    static constexpr double frameTolerance = 1;
 
     // The one primitive that puts a window at a frame.
     bool move(const WindowRef& window, const Rect& frame);
@@ -229,6 +234,10 @@ private:
 
     GroupRef liveGroup(const Uuid& groupID) const;
     std::set<std::string> groupedMembershipKeys(const TabGroup* except) const;
+    // The ids of every live group's members.
+    std::set<std::string> groupedWindowIDs() const;
+    // The live group with a member of this id; null when none has one.
+    GroupRef groupWithMember(const std::string& windowID) const;
     void addGroup(const GroupRef& group, const std::string& event);
     static SavedTabGroup savedRecord(const TabGroup& group);
     SavedTabGroup snapshotIncludingPending(const TabGroup& group) const;
@@ -245,6 +254,8 @@ private:
 
     void setWindows(std::vector<WindowRef> windows);
     void setTrusted(bool trusted);
+    // Whether the permission is there; without it, says `refusal` on the status line.
+    bool hasPermission(std::string refusal);
     void setStatus(std::string status);
     // A failed save holds the status line until that file is saved: the operation's own text, set
     // later and sometimes after a delay, would otherwise hide that nothing was saved.
@@ -381,6 +392,11 @@ private:
     std::uint32_t tabNavigationModifiers_ = 0;
     std::optional<Uuid> tabNavigationGroupID_;
     std::optional<WindowIdentitySnapshot> lastFocusedWindowIdentity_;
+    struct FocusRequest {
+        WindowElement element;
+        Seconds askedAt;
+    };
+    std::optional<FocusRequest> focusRequest_;  // until the desktop reports it, or gives up
     std::set<Uuid> autoHiddenGroupIDs_;
     std::set<Uuid> minimizedGroupIDs_;
 

@@ -6,6 +6,7 @@
 #include "WindowManager.h"
 #include "core/GroupActivation.h"
 #include "core/GroupNavigation.h"
+#include "core/JoinedText.h"
 #include "core/L10n.h"
 #include "core/WindowFocusPolicy.h"
 #include "core/WindowRaisePolicy.h"
@@ -15,8 +16,6 @@ namespace corvane {
 
 namespace {
 constexpr Seconds activationCheckDelay{0.12};
-// Without a recorded shortcut a tab cycle is held by the default Control + Alt.
-constexpr std::uint32_t defaultTabCycleModifiers = ModifierFlag::control | ModifierFlag::alt;
 }  // namespace
 
 void WindowManager::activate(const Uuid& groupID, const std::string& windowID, bool forceFullGroupRaise) {
@@ -63,7 +62,7 @@ void WindowManager::activate(const Uuid& groupID, const std::string& windowID, b
     if (!failed.empty()) {
         logLifecycle([&] {
             return "activate-move-failed-continuing group=" + groupID.toString() + " target=" + windowID +
-                   " failed=" + joinedIDs(failed);
+                   " failed=" + joined(failed, ",", &AccessibilityWindow::id);
         });
     }
 
@@ -181,10 +180,8 @@ void WindowManager::activateWindowFromPreview(const std::string& windowID) {
     const auto onDesktop = platform_.windows.desktop(window->element);
     const auto current = platform_.windows.currentDesktop();
     if (onDesktop && current && *onDesktop >= 0 && *onDesktop != *current) platform_.windows.switchToDesktop(*onDesktop);
-    const auto key = windowMembershipKey(*window);
-    for (const auto& g : groups_)
-        for (const auto& m : g->windows)
-            if (windowMembershipKey(*m) == key) return activate(g->id, m->id, true);
+    if (const auto g = group(*window))
+        return activate(g->id, windowWithMembershipKey(g->windows, windowMembershipKey(*window))->id, true);
     focusAndRaise(window);
     setStatus(L10n::text("Showing %@", {window->title}));
 }
@@ -198,10 +195,9 @@ void WindowManager::setSelectedMember(TabGroup& group, const std::string& window
 void WindowManager::syncFocusedGroupSelection() {
     if (!trusted_) return;
     auto focused = focusedWindow();
-    if (!focused) return;
-    auto it = std::find_if(groups_.begin(), groups_.end(), [&](const GroupRef& g) { return windowWithID(g->windows, focused->id) != nullptr; });
-    if (it == groups_.end()) return;
-    const auto group = *it;
+    if (!focused || awaitsAskedFocus(focused->element)) return;
+    const auto group = groupWithMember(focused->id);
+    if (!group) return;
     const auto window = windowWithID(group->windows, focused->id);
     // A member shown over the focused one without taking the keyboard stays the selected tab.
     if (auto selected = windowWithID(group->windows, group->selectedID);
@@ -231,11 +227,7 @@ void WindowManager::rememberFocusedExternalWindow() {
     recentWindowOrder_.record(focused->id, liveIDs);
     if (!recentWindowOrder_.isEnabled) return;
     setWindows(sortedByApplicationPriority(windows_));
-    for (const auto& g : groups_)
-        if (windowWithID(g->windows, focused->id)) {
-            syncSavedGroup(g);
-            break;
-        }
+    if (const auto g = groupWithMember(focused->id)) syncSavedGroup(g);
 }
 
 WindowRef WindowManager::resolvedLastFocusedWindow() {

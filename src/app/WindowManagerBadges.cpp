@@ -55,12 +55,7 @@ void WindowManager::endLayoutDrag(std::optional<Point> releasedAt) {
 }
 
 void WindowManager::refreshWindowBadges() {
-    tasks_.nextTurn([this] {
-        std::set<std::string> grouped;
-        for (const auto& g : groups_)
-            for (const auto& w : g->windows) grouped.insert(w->id);
-        windowBadgeController_->update(windows_, grouped);
-    });
+    tasks_.nextTurn([this] { windowBadgeController_->update(windows_, groupedWindowIDs()); });
 }
 
 }  // namespace corvane

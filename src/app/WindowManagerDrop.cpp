@@ -157,10 +157,7 @@ std::optional<WindowGroupDropPolicy::Candidate> WindowManager::groupDropTarget(c
             candidates.push_back({std::nullopt, e.bounds, std::nullopt});
         }
     }
-    std::set<std::string> grouped;
-    for (const auto& g : groups_)
-        for (const auto& w : g->windows) grouped.insert(w->id);
-    return WindowGroupDropPolicy::target(windowID, at, candidates, grouped);
+    return WindowGroupDropPolicy::target(windowID, at, candidates, groupedWindowIDs());
 }
 
 void WindowManager::groupWindow(const std::string& windowID, Point droppedAt) {

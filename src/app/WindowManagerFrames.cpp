@@ -14,7 +14,6 @@
 namespace corvane {
 
 namespace {
-constexpr double frameTolerance = 1;
 constexpr double minimumResizeWidth = 320;
 constexpr double minimumResizeHeight = 180;
 constexpr Seconds joinCheckDelay{3.0};
@@ -22,7 +21,8 @@ constexpr Seconds joinCheckDelay{3.0};
 constexpr Seconds unsettledFrameLifetime{1.0};
 
 bool isWithinTolerance(Size a, Size b) {
-    return std::abs(a.width - b.width) <= frameTolerance && std::abs(a.height - b.height) <= frameTolerance;
+    return std::abs(a.width - b.width) <= WindowManager::frameTolerance &&
+           std::abs(a.height - b.height) <= WindowManager::frameTolerance;
 }
 
 std::string integerText(double value) { return std::to_string(static_cast<long long>(std::trunc(value))); }
@@ -35,9 +35,7 @@ void WindowManager::moveMembers(const TabGroup& group, const Rect& frame, const 
 
 void WindowManager::syncExternallyChangedGroupFrames() {
     if (!trusted_) return;
-    std::set<std::string> memberIDs;
-    for (const auto& g : groups_)
-        for (const auto& w : g->windows) memberIDs.insert(w->id);
+    const auto memberIDs = groupedWindowIDs();
     std::erase_if(pendingWindowSizes_, [&](const auto& entry) { return !memberIDs.contains(entry.first); });
     const Seconds now = platform_.scheduler.now();
     std::erase_if(unsettledWindowFrames_, [&](const auto& entry) {
@@ -89,7 +87,7 @@ void WindowManager::syncExternallyChangedGroupFrames() {
         auto where = screen({action.frame.midX(), action.frame.midY()});
         if (where)
             takeZoomTransition(*group, GroupZoomPolicy::adoptWindowFrame(action.frame, group->frame, axVisibleFrame(*where),
-                                                                         TabStripGeometry::reservedHeight(rootPixelsPerPoint(where->frame.origin)), zoomRestoreFrame(group->id)));
+                                                                         stripReservedHeight(where->frame.origin), zoomRestoreFrame(group->id)));
         else
             group->frame = action.frame;
         // The front window goes too when the group could not take its frame as it was.
@@ -111,7 +109,7 @@ void WindowManager::fitGroupToScreen(const GroupRef& group) {
     auto where = screen({group->frame.midX(), group->frame.midY()});
     if (!where) return;
     // Fitted below the strip's band, so a member larger than the group never pushes the strip off.
-    const Rect room = GroupZoomPolicy::maximizedContentFrame(axVisibleFrame(*where), TabStripGeometry::reservedHeight(rootPixelsPerPoint(where->frame.origin)));
+    const Rect room = GroupZoomPolicy::maximizedContentFrame(axVisibleFrame(*where), stripReservedHeight(where->frame.origin));
     const Point origin = GroupScreenFitPolicy::fittedOrigin(group->frame, largest, room);
     if (origin == group->frame.origin) return;
     group->frame.origin = origin;
@@ -131,7 +129,7 @@ void WindowManager::keepGroupsOnScreens() {
     const Rect& primary = screens.front().visibleFrame;
     for (const auto& group : groups_) {
         const auto relocated = GroupScreenFitPolicy::relocatedFrame(
-            group->frame, frames, primary, TabStripGeometry::reservedHeight(rootPixelsPerPoint(primary.origin)));
+            group->frame, frames, primary, stripReservedHeight(primary.origin));
         if (!relocated) continue;
         logLifecycle([&] { return "group-screen-gone group=" + group->id.toString(); });
         endGroupJoinProtection(group->id);
@@ -210,7 +208,7 @@ void WindowManager::toggleZoomGroup(const Uuid& groupID) {
     }
     endGroupJoinProtection(groupID);
     const Rect maximized = GroupZoomPolicy::maximizedContentFrame(
-        axVisibleFrame(*where), TabStripGeometry::reservedHeight(rootPixelsPerPoint(where->frame.origin)));
+        axVisibleFrame(*where), stripReservedHeight(where->frame.origin));
     takeZoomTransition(*group, GroupZoomPolicy::toggle(group->frame, maximized, zoomRestoreFrame(groupID)));
     moveMembers(*group, group->frame);
     if (tabStrips_) tabStrips_->updateFrame(*group);
@@ -233,9 +231,7 @@ void WindowManager::takeZoomTransition(TabGroup& group, const GroupZoomTransitio
 }
 
 std::optional<Uuid> WindowManager::layoutGroupID(const AccessibilityWindow& window) const {
-    for (const auto& g : groups_)
-        for (const auto& m : g->windows)
-            if (m->id == window.id) return g->id;
+    if (const auto g = groupWithMember(window.id)) return g->id;
     return std::nullopt;
 }
 
@@ -244,7 +240,7 @@ void WindowManager::layoutGroup(const Uuid& groupID, GroupLayout layout, const R
     if (!group) return;
     endGroupJoinProtection(groupID);
     takeZoomTransition(*group, GroupLayoutPolicy::transition(layout, originalFrame, visibleFrame,
-                                                             TabStripGeometry::reservedHeight(rootPixelsPerPoint(visibleFrame.origin)),
+                                                             stripReservedHeight(visibleFrame.origin),
                                                              zoomRestoreFrame(groupID)));
     bool allMoved = true;
     for (const auto& w : group->windows) allMoved = move(w, group->frame) && allMoved;

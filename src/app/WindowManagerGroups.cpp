@@ -4,6 +4,7 @@
 #include "WindowManager.h"
 #include "core/GroupMembershipPolicy.h"
 #include "core/GroupNamePolicy.h"
+#include "core/JoinedText.h"
 #include "core/L10n.h"
 #include "core/TextTrimming.h"
 
@@ -23,18 +24,6 @@ std::vector<std::string> appNames(const std::vector<WindowRef>& windows) {
     std::vector<std::string> names;
     for (const auto& w : windows) names.push_back(w->appName);
     return names;
-}
-
-std::string joinedDistinct(const std::vector<std::string>& items) {
-    std::vector<std::string> seen;
-    std::string out;
-    for (const auto& item : items) {
-        if (std::find(seen.begin(), seen.end(), item) != seen.end()) continue;
-        seen.push_back(item);
-        if (!out.empty()) out += ", ";
-        out += item;
-    }
-    return out;
 }
 }  // namespace
 
@@ -70,6 +59,18 @@ std::set<std::string> WindowManager::groupedMembershipKeys(const TabGroup* excep
     return keys;
 }
 
+std::set<std::string> WindowManager::groupedWindowIDs() const {
+    std::set<std::string> ids;
+    for (const auto& g : groups_)
+        for (const auto& w : g->windows) ids.insert(w->id);
+    return ids;
+}
+
+GroupRef WindowManager::groupWithMember(const std::string& windowID) const {
+    auto it = std::find_if(groups_.begin(), groups_.end(), [&](const GroupRef& g) { return windowWithID(g->windows, windowID) != nullptr; });
+    return it == groups_.end() ? nullptr : *it;
+}
+
 void WindowManager::toggleSelection(const WindowRef& window) {
     auto ids = selectedIDs_;
     if (auto name = groupName(*window)) {
@@ -83,11 +84,7 @@ void WindowManager::toggleSelection(const WindowRef& window) {
 }
 
 void WindowManager::createGroup() {
-    if (!platform_.permission.isTrusted()) {
-        setTrusted(false);
-        setStatus(L10n::text("Accessibility permission is required before creating a group"));
-        return;
-    }
+    if (!hasPermission(L10n::text("Accessibility permission is required before creating a group"))) return;
     reloadWindowListPreservingSelection();
     std::vector<WindowRef> selected;
     for (const auto& w : windows_)
@@ -103,7 +100,7 @@ void WindowManager::createGroup() {
     }
     if (!conflictTitles.empty()) {
         setSelectedIDs(std::move(ids));
-        setStatus(L10n::text("Already grouped: %@. Drag an existing tab to move it.", {joinedDistinct(conflictTitles)}));
+        setStatus(L10n::text("Already grouped: %@. Drag an existing tab to move it.", {joinedDistinct(conflictTitles, ", ")}));
         return;
     }
     if (selected.size() < 2) {
@@ -116,7 +113,7 @@ void WindowManager::createGroup() {
 void WindowManager::createGroup(const std::vector<WindowRef>& members) {
     if (members.empty()) return;
     captureGroupingUndo();
-    const Rect frame = newGroupFrame(members.front()->frame, TabStripGeometry::reservedHeight(rootPixelsPerPoint(members.front()->frame.origin)));
+    const Rect frame = newGroupFrame(members.front()->frame, stripReservedHeight(members.front()->frame.origin));
     for (const auto& member : members) {
         if (!move(member, frame)) {
             setStatus(L10n::text("Could not resize %@. Its window changed or does not support grouping.",
@@ -141,7 +138,7 @@ void WindowManager::createSingleWindowGroup(const WindowRef& window) {
         recordGroupingUndo();
         return;
     }
-    const Rect frame = newGroupFrame(window->frame, TabStripGeometry::reservedHeight(rootPixelsPerPoint(window->frame.origin)));
+    const Rect frame = newGroupFrame(window->frame, stripReservedHeight(window->frame.origin));
     if (!move(window, frame)) {
         setStatus(L10n::text("Could not resize %@. Its window does not support grouping.", {window->appName}));
         recordGroupingUndo();
@@ -169,11 +166,7 @@ void WindowManager::addGroup(const GroupRef& group, const std::string& event) {
 }
 
 bool WindowManager::updateGroup(const Uuid& groupID) {
-    if (!platform_.permission.isTrusted()) {
-        setTrusted(false);
-        setStatus(L10n::text("Accessibility permission is required before editing a group"));
-        return false;
-    }
+    if (!hasPermission(L10n::text("Accessibility permission is required before editing a group"))) return false;
     reloadWindowListPreservingSelection();
     auto group = liveGroup(groupID);
     if (!group) {
@@ -231,7 +224,9 @@ bool WindowManager::updateGroup(const Uuid& groupID) {
     }
 
     if (!removed.empty()) {
-        logLifecycle([&] { return "edit-group-remove group=" + group->id.toString() + " removed=" + joinedIDs(removed); });
+        logLifecycle([&] {
+            return "edit-group-remove group=" + group->id.toString() + " removed=" + joined(removed, ",", &AccessibilityWindow::id);
+        });
     }
     endGroupJoinProtection(group->id);
     for (const auto& m : removed) group->automaticMembership.exclude(m->id);

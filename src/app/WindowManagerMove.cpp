@@ -6,7 +6,6 @@
 namespace corvane {
 
 namespace {
-constexpr double frameTolerance = 1;
 constexpr Seconds stagedSizeDelay{0.15};
 }  // namespace
 

@@ -119,11 +119,7 @@ WindowRef WindowManager::previewWindow(const std::string& windowID) const {
 }
 
 void WindowManager::beginWindowPreview() {
-    if (!platform_.permission.isTrusted()) {
-        setTrusted(false);
-        setStatus(L10n::text("Accessibility permission is required for window preview"));
-        return;
-    }
+    if (!hasPermission(L10n::text("Accessibility permission is required for window preview"))) return;
     rememberFocusedExternalWindow();
     reloadWindowListPreservingSelection();
     const auto windows = previewWindows();

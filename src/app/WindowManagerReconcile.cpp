@@ -9,6 +9,7 @@
 #include "WindowManager.h"
 #include "core/GroupWindowLifecyclePolicy.h"
 #include "core/GroupWindowLivenessPolicy.h"
+#include "core/JoinedText.h"
 #include "core/L10n.h"
 #include "core/WindowTitlePolicy.h"
 
@@ -30,12 +31,6 @@ struct MemberFacts {
 };
 
 std::string fact(std::optional<bool> value, const char* absent) { return value ? (*value ? "true" : "false") : absent; }
-
-std::string joined(const std::vector<std::string>& items, const char* separator) {
-    std::string out;
-    for (const auto& item : items) out += (out.empty() ? "" : separator) + item;
-    return out;
-}
 
 std::string detail(const MemberFacts& m, const std::set<std::uint32_t>& observable) {
     const auto& w = *m.window;

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <map>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "WindowManager.h"
 #include "core/GroupRestorationPolicy.h"
@@ -28,9 +27,7 @@ void WindowManager::restoreSavedGroupsIfPossible() {
     if (isRestoringGroups_ || savedGroups_.empty()) return;
     isRestoringGroups_ = true;
 
-    std::unordered_set<std::string> grouped;
-    for (const auto& g : groups_)
-        for (const auto& w : g->windows) grouped.insert(w->id);
+    auto grouped = groupedWindowIDs();
     std::unordered_map<std::string, std::vector<WindowRef>> freeByApplication;
     for (const auto& w : windows_)
         if (!grouped.contains(w->id)) freeByApplication[w->bundleIdentifier].push_back(w);

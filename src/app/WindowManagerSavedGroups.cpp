@@ -4,6 +4,7 @@
 #include "WindowManager.h"
 #include "core/GroupNamePolicy.h"
 #include "core/GroupZoomPolicy.h"
+#include "core/JoinedText.h"
 #include "core/L10n.h"
 #include "core/SavedGroupFramePolicy.h"
 #include "persistence/ApplicationFolders.h"
@@ -42,7 +43,7 @@ void WindowManager::indexSavedGroups() {
 void WindowManager::fitSavedFramesToScreens() {
     std::vector<Rect> areas;
     for (const auto& s : platform_.screens.screens())
-        areas.push_back(GroupZoomPolicy::maximizedContentFrame(axVisibleFrame(s), stripReservedHeight));
+        areas.push_back(GroupZoomPolicy::maximizedContentFrame(axVisibleFrame(s), stripReservedHeight(s.visibleFrame.origin)));
     for (auto& saved : savedGroups_) {
         const Rect usable = SavedGroupFramePolicy::usable(saved.frame(), areas);
         saved.x = usable.minX();
@@ -104,7 +105,8 @@ void WindowManager::syncSavedGroup(const GroupRef& group) {
         if (!removed.empty()) {
             logLifecycle([&] {
                 return "persist-members-removed group=" + group->id.toString() + " removed=[" + lifecycleSavedMemberList(removed) +
-                       "] liveIDs=" + joinedIDs(group->windows) + " pendingCount=" + std::to_string(restorationState_.members(group->id).size());
+                       "] liveIDs=" + joined(group->windows, ",", &AccessibilityWindow::id) +
+                       " pendingCount=" + std::to_string(restorationState_.members(group->id).size());
             });
         }
         *old = std::move(record);

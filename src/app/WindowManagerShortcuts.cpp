@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "WindowManager.h"
+#include "core/JoinedText.h"
 #include "core/KeyCode.h"
 #include "core/L10n.h"
 #include "core/SettingsKeys.h"
@@ -85,11 +86,6 @@ void WindowManager::shortcutGrabsAnswered(const std::vector<KeyGrabResult>& resu
             (results[i] == KeyGrabResult::heldElsewhere ? taken : missing).push_back(name);
     }
     std::vector<std::string> report;
-    auto joined = [](const std::vector<std::string>& parts, const std::string& separator) {
-        std::string out;
-        for (const auto& part : parts) out += (out.empty() ? "" : separator) + part;
-        return out;
-    };
     if (!taken.empty())
         report.push_back(L10n::text("%@ is used by another program. Record another shortcut in the settings.", joined(taken, ", ")));
     if (!missing.empty())
@@ -195,11 +191,7 @@ GroupRef WindowManager::shortcutTargetGroup() const {
 }
 
 void WindowManager::addFocusedWindowToRecentGroup() {
-    if (!platform_.permission.isTrusted()) {
-        setTrusted(false);
-        setStatus(L10n::text("Accessibility permission is required before adding a window"));
-        return;
-    }
+    if (!hasPermission(L10n::text("Accessibility permission is required before adding a window"))) return;
     rememberFocusedExternalWindow();
     reloadWindowListPreservingSelection();
     WindowRef window = focusedWindow();

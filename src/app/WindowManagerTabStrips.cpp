@@ -44,6 +44,10 @@ double WindowManager::rootPixelsPerPoint(Point rootPoint) const {
     return panels_.rootPixelsPerPoint ? panels_.rootPixelsPerPoint(rootPoint) : 1;
 }
 
+double WindowManager::stripReservedHeight(Point rootPoint) const {
+    return TabStripGeometry::reservedHeight(rootPixelsPerPoint(rootPoint));
+}
+
 void WindowManager::showTabStrip(const GroupRef& group) {
     if (tabStrips_) tabStrips_->show(group);
 }
@@ -93,8 +97,7 @@ void WindowManager::syncTabStripVisibility() {
 
     for (const auto& group : groups_) {
         if (minimizedGroupIDs_.contains(group->id)) continue;
-        const Rect strip = TabStripVisibilityPolicy::frame(group->frame, TabStripGeometry::height, TabStripGeometry::gap,
-                                                           rootPixelsPerPoint(group->frame.origin));
+        const Rect strip = TabStripVisibilityPolicy::frame(group->frame, rootPixelsPerPoint(group->frame.origin));
         // A full-screen front member has the whole screen; its strip waits until it leaves.
         const auto selected = windowWithID(group->windows, group->selectedID);
         const bool fullScreen = selected && desktop.isFullScreen(selected->element) == true;

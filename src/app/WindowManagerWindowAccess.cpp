@@ -11,6 +11,9 @@ namespace corvane {
 namespace {
 constexpr double minimumListedWidth = 120;
 constexpr double minimumListedHeight = 80;
+// How long a focus asked for may stay unreported before a read of the focus is believed again; an
+// activation has given its verdict by then.
+constexpr Seconds focusAnswerLimit{0.25};
 }  // namespace
 
 std::vector<WindowRef> WindowManager::enumerateWindows(WindowKind kind) {
@@ -106,7 +109,11 @@ void WindowManager::focusAndRaise(const WindowRef& window) {
     WriteBatch batch(desktop);
     std::vector<WriteResult> results;
     if (desktop.isMinimized(window->element) == true) results.push_back(desktop.setMinimized(window->element, false));
-    if (desktop.activeWindow() != window->element) results.push_back(desktop.activate(window->element));
+    // Already focused, unless another focus asked for a moment ago is still to come and would win.
+    if (const auto active = desktop.activeWindow(); active != window->element || awaitsAskedFocus(*active)) {
+        results.push_back(desktop.activate(window->element));
+        focusRequest_ = FocusRequest{window->element, platform_.scheduler.now()};
+    }
     results.push_back(desktop.raise(window->element));
     if (std::find(results.begin(), results.end(), WriteResult::controlDenied) != results.end()) {
         setTrusted(false);
@@ -114,10 +121,14 @@ void WindowManager::focusAndRaise(const WindowRef& window) {
     }
 }
 
+bool WindowManager::awaitsAskedFocus(WindowElement focused) {
+    if (focusRequest_ && (focused == focusRequest_->element || platform_.scheduler.now() - focusRequest_->askedAt >= focusAnswerLimit))
+        focusRequest_.reset();
+    return focusRequest_.has_value();
+}
+
 std::optional<Screen> WindowManager::screen(Point containingAXPoint) {
-    for (const auto& s : platform_.screens.screens())
-        if (s.frame.contains(containingAXPoint)) return s;
-    return std::nullopt;
+    return screenContaining(platform_.screens.screens(), containingAXPoint);
 }
 
 }  // namespace corvane

@@ -108,10 +108,10 @@ std::size_t WindowPreviewController::thumbnailBytes() const {
 Rect WindowPreviewController::panelRect(int windowCount) {
     const Point pointer = platform_.input.pointerLocation();
     const auto screens = platform_.screens.screens();
-    auto screen = std::find_if(screens.begin(), screens.end(), [&](const Screen& s) { return s.frame.contains(pointer); });
-    const Rect visible = screen != screens.end() ? screen->visibleFrame
-                         : screens.empty()       ? fallbackVisibleFrame
-                                                 : screens.front().visibleFrame;
+    const auto screen = screenContaining(screens, pointer);
+    const Rect visible = screen          ? screen->visibleFrame
+                         : screens.empty() ? fallbackVisibleFrame
+                                           : screens.front().visibleFrame;
     pixelsPerPoint_ = display_ ? display_->rootPixelsPerPoint({visible.midX(), visible.midY()}) : 1;
     const double r = pixelsPerPoint_;
     const double availableWidth = std::max(visible.width() / r - horizontalMargin - scrollBarRoom, 0.0);

@@ -4,9 +4,10 @@
 
 namespace corvane::TabStripVisibilityPolicy {
 
-Rect frame(const Rect& above, double stripHeight, double gap, double rootPixelsPerPoint) {
+Rect frame(const Rect& above, double rootPixelsPerPoint) {
+    using namespace TabStripGeometry;
     const double s = rootPixelsPerPoint;
-    return {above.minX(), above.minY() - (stripHeight + gap) * s, std::max(above.width(), minimumWidth * s), stripHeight * s};
+    return {above.minX(), above.minY() - reservedHeight(s), std::max(above.width(), minimumWidth * s), height * s};
 }
 
 bool shouldAutoHide(const Rect& tabStripFrame, const Rect& focusedWindowFrame, bool focusedWindowBelongsToGroup) {

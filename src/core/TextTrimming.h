@@ -6,9 +6,9 @@
 
 namespace corvane {
 
-// `text` without leading and trailing Unicode white space and line breaks (U+0009...U+000D,
-// U+0020, U+0085, U+00A0, U+1680, U+2000...U+200A, U+2028, U+2029, U+202F, U+205F, U+3000).
-// Invalid UTF-8 is never treated as white space, so it is kept as it is.
+// `text` without leading and trailing Unicode white space and line breaks (the White_Space
+// property: U+0009...U+000D, U+0020, U+0085, U+00A0, U+1680, U+2000...U+200A, U+2028, U+2029,
+// U+202F, U+205F, U+3000). Invalid UTF-8 is never treated as white space, so it is kept as it is.
 std::string trimmedWhitespaceAndNewlines(std::string_view text);
 
 // Titles are read from other applications, names and titles from files anyone may have written:

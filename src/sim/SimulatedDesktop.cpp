@@ -46,6 +46,11 @@ bool SimulatedDesktop::readFails(WindowElement w, ReadFault WindowFaults::*which
     return it != windowFaults_.end() && it->second.*which != ReadFault::none;
 }
 
+Seconds SimulatedDesktop::faultDelay(WindowElement w, Seconds WindowFaults::*which) const {
+    auto own = windowFaults_.find(w);
+    return std::max(globalFaults_.*which, own != windowFaults_.end() ? own->second.*which : Seconds(0));
+}
+
 bool SimulatedDesktop::isOnCurrentDesktop(const Win& w) const { return w.desktop == currentDesktop_ || w.desktop == allDesktops; }
 
 bool SimulatedDesktop::isViewable(const Win& w) const { return !w.minimized && isOnCurrentDesktop(w); }
@@ -335,13 +340,9 @@ void SimulatedDesktop::applyFrame(WindowElement w, std::optional<Point> origin, 
 }
 
 void SimulatedDesktop::writeFrame(Win& w, std::optional<Point> origin, std::optional<Size> size) {
-    Seconds delay = globalFaults_.frameDelay;
-    bool ignored = globalFaults_.ignoresFrameWrites;
-    if (auto it = windowFaults_.find(w.element); it != windowFaults_.end()) {
-        delay = std::max(delay, it->second.frameDelay);
-        ignored = ignored || it->second.ignoresFrameWrites;
-    }
-    if (ignored) return;
+    const Seconds delay = faultDelay(w.element, &WindowFaults::frameDelay);
+    auto own = windowFaults_.find(w.element);
+    if (globalFaults_.ignoresFrameWrites || (own != windowFaults_.end() && own->second.ignoresFrameWrites)) return;
     if (delay <= Seconds(0)) {
         applyFrame(w.element, origin, size);
         return;
@@ -473,7 +474,14 @@ WriteResult SimulatedDesktop::setMinimized(WindowElement w, bool minimized) {
 
 WriteResult SimulatedDesktop::activate(WindowElement w) {
     ++calls_.activate;
-    return write(w, false, [&](Win& win) { focus(win); });
+    const Seconds delay = faultDelay(w, &WindowFaults::focusDelay);
+    return write(w, false, [&](Win& win) {
+        if (delay <= Seconds(0)) return focus(win);
+        tasks_.after(delay, [this, w] {
+            if (Win* later = find(w)) focus(*later);
+            changed();
+        });
+    });
 }
 
 WriteResult SimulatedDesktop::raise(WindowElement w) {

@@ -66,6 +66,7 @@ struct WindowFaults {
     bool refusesFrameWrites = false;  // setPosition and setSize fail
     bool ignoresFrameWrites = false;  // they succeed but the window manager drops them (openbox, maximised)
     Seconds frameDelay{0};            // frame writes succeed but take effect this much later
+    Seconds focusDelay{0};            // an activation succeeds but the window is focused this much later
     bool refusesClose = false;        // pressClose fails: the window cannot be asked to close
     bool staysOpenOnClose = false;    // asked to close, the application keeps the window (a save question cancelled)
     bool ignoresDesktopMoves = false; // moveToDesktop succeeds but the window manager has not acted yet
@@ -300,6 +301,8 @@ private:
     const Win* find(WindowElement) const;
     App* findApp(std::int32_t pid);
     bool readFails(WindowElement, ReadFault WindowFaults::*which);
+    // The longer of the global and the window's own delay.
+    Seconds faultDelay(WindowElement, Seconds WindowFaults::*which) const;
     // Applies a write to the window, or answers the failure a write reports at once.
     WriteResult write(WindowElement, bool frameWrite, const std::function<void(Win&)>& apply);
     Size clampedSize(const Win&, Size) const;

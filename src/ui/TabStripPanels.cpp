@@ -31,7 +31,7 @@ void TabStripPanels::setCallbacks(TabStripCallbacks callbacks) {
 
 Rect TabStripPanels::stripFrame(const Rect& groupFrame) {
     const double scale = PixelScale::rootPixelsPerPoint(groupFrame.origin, PixelScale::currentScreens());
-    return TabStripVisibilityPolicy::frame(groupFrame, TabStripGeometry::height, TabStripGeometry::gap, scale);
+    return TabStripVisibilityPolicy::frame(groupFrame, scale);
 }
 
 double TabStripPanels::idealTabWidth(const AccessibilityWindow& window) {

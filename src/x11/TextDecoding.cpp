@@ -7,58 +7,15 @@
 
 #include <vector>
 
+#include "core/Utf8.h"
+
 namespace corvane::x11 {
 namespace {
 
 bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
 
-void append(std::string& out, char32_t c) {
-    if (isControl(c)) return;
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-}
-
-// Decodes one UTF-8 sequence at `i`, advancing past it; malformed input yields U+FFFD for one byte.
-char32_t nextUtf8(std::span<const std::uint8_t> s, std::size_t& i) {
-    const std::uint8_t b = s[i];
-    int length = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || i + length > s.size()) {
-        ++i;
-        return 0xFFFD;
-    }
-    char32_t c = length == 1 ? b : b & (0x7F >> length);
-    for (int k = 1; k < length; ++k) {
-        if ((s[i + k] & 0xC0) != 0x80) {
-            ++i;
-            return 0xFFFD;
-        }
-        c = (c << 6) | (s[i + k] & 0x3F);
-    }
-    static constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (c < smallest[length]) {
-        ++i;
-        return 0xFFFD;  // overlong
-    }
-    i += length;
-    return c;
-}
-
-void decodeUtf8(std::span<const std::uint8_t> s, std::string& out) {
-    for (std::size_t i = 0; i < s.size();) append(out, nextUtf8(s, i));
+void appendPrintable(std::string& out, char32_t c) {
+    if (!isControl(c)) Utf8::append(out, c);
 }
 
 }  // namespace
@@ -67,11 +24,17 @@ std::string decodeText(std::span<const std::uint8_t> bytes, TextEncoding encodin
     std::string out;
     out.reserve(bytes.size());
     switch (encoding) {
-    case TextEncoding::utf8:
-        decodeUtf8(bytes, out);
+    case TextEncoding::utf8: {
+        const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        for (std::size_t i = 0; i < text.size();) {
+            const auto c = Utf8::characterAt(text, i);
+            appendPrintable(out, c ? c->codePoint : 0xFFFD);
+            i += c ? c->length : 1;
+        }
         break;
+    }
     case TextEncoding::latin1:
-        for (auto b : bytes) append(out, b);
+        for (auto b : bytes) appendPrintable(out, b);
         break;
     }
     return out;

@@ -80,6 +80,34 @@ TEST_F(Activation, TwoQuickClicksEndWithTheLastOne) {
     EXPECT_EQ(manager->status(), L10n::text("Showing %@", {"notes"}));
 }
 
+TEST_F(Activation, QuickClicksKeepTheirTabWhileTheWindowManagerIsStillFocusingTheOneBefore) {
+    auto g = settledGroup({notes, todo, photo});
+    desktop.globalFaults().focusDelay = Seconds(0.08);  // each focus arrives after the next click
+    for (auto member : {todo, photo, notes, todo, photo, notes, todo, photo, notes, todo, photo, notes, todo}) {
+        strips.click(g->id, id(member));
+        clock.advance(Seconds(0.06));
+        EXPECT_EQ(g->selectedID, id(member)) << "the tab went back to one the focus had not left yet";
+        EXPECT_EQ(strips.find(g->id)->selectedID, id(member));
+    }
+    clock.advance(Seconds(0.5));
+    EXPECT_EQ(desktop.activeWindow(), todo);
+    EXPECT_EQ(g->selectedID, id(todo));
+    EXPECT_EQ(manager->status(), L10n::text("Showing %@", {"todo"}));
+}
+
+TEST_F(Activation, ClickingBackToTheFocusedTabWinsOverTheFocusStillOnItsWay) {
+    auto g = settledGroup({notes, todo});
+    desktop.globalFaults().focusDelay = Seconds(0.08);
+    strips.click(g->id, id(todo));
+    clock.advance(Seconds(0.03));
+    strips.click(g->id, id(notes));  // notes still holds the focus
+    clock.advance(Seconds(0.09));    // todo's focus has come, and the check of this click is still to come
+    EXPECT_EQ(desktop.activeWindow(), notes);
+    clock.advance(Seconds(0.5));
+    EXPECT_EQ(desktop.activeWindow(), notes);
+    EXPECT_EQ(g->selectedID, id(notes));
+}
+
 TEST_F(Activation, FullRaiseOnlyWhenTheGroupWasNotInFront) {
     auto a = settledGroup({notes, todo});
     auto b = settledGroup({photo, spare});

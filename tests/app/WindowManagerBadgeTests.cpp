@@ -108,7 +108,7 @@ TEST_F(Badges, TheBadgeFollowsTheFocusAndTheWindowAndLeavesAGroupedOrMinimisedOn
 
 TEST_F(Badges, DraggingTheBadgeOutlinesWhatAReleaseWouldDoAndADropOnATitleBarGroups) {
     auto g = makeGroup({a, b});
-    const Rect strip = TabStripVisibilityPolicy::frame(g->frame, TabStripGeometry::height, TabStripGeometry::gap);
+    const Rect strip = TabStripVisibilityPolicy::frame(g->frame);
     strips.panelNumbers[desktop.addPanel(strip)] = g->id;
     clock.advance(Seconds(0.5));  // the activation and its checks are done
     desktop.userActivate(loose);

@@ -61,6 +61,20 @@ TEST_F(Saving, ABurstOfTabClicksIsOneWriteAfterTheLastClickArrived) {
     EXPECT_EQ(fileText(), "marker");
 }
 
+TEST_F(Saving, ABurstOfTabClicksIsOneWriteWhileTheWindowManagerFocusesLate) {
+    auto g = makeGroup({a, b});
+    clock.advance(Seconds(1));
+    writeFile("marker");
+    desktop.globalFaults().focusDelay = Seconds(0.15);  // a tick in the burst reads the focus of the click before
+    for (int click = 0; click < 9; ++click) {
+        strips.click(g->id, id(click % 2 ? a : b));
+        clock.advance(Seconds(0.2));
+    }
+    EXPECT_EQ(fileText(), "marker") << "written during the burst";
+    clock.advance(Seconds(0.5));
+    EXPECT_EQ(selectedTitle(), "b");
+}
+
 TEST_F(Saving, AStreamOfChangesThatNeverPausesIsStillSavedWithinTwoSeconds) {
     auto g = makeGroup({a, b});
     clock.advance(Seconds(1));

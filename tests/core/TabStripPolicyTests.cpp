@@ -8,17 +8,18 @@
 using namespace corvane;
 
 TEST(TabStripVisibilityPolicy, FrameSitsAboveTheGroupAndIsAtLeast280Wide) {
-    struct Case { Rect group; Rect expected; };
+    struct Case { Rect group; double scale; Rect expected; };
     for (const auto& c : std::vector<Case>{
-             {{100, 100, 200, 300}, {100, 57, 280, 40}},
-             {{100, 100, 800, 600}, {100, 57, 800, 40}},
-             {{-300, 20, 280, 100}, {-300, -23, 280, 40}},
+             {{100, 100, 200, 300}, 1, {100, 57, 280, 40}},
+             {{100, 100, 800, 600}, 1, {100, 57, 800, 40}},
+             {{-300, 20, 280, 100}, 1, {-300, -23, 280, 40}},
+             {{100, 100, 200, 300}, 2, {100, 14, 560, 80}},  // every length in points doubles
          })
-        EXPECT_EQ(TabStripVisibilityPolicy::frame(c.group, 40, 3), c.expected) << c.group;
+        EXPECT_EQ(TabStripVisibilityPolicy::frame(c.group, c.scale), c.expected) << c.group << " at " << c.scale;
 }
 
 TEST(TabStripVisibilityPolicy, HidesOnlyForAnOverlappingUngroupedWindow) {
-    const Rect strip = TabStripVisibilityPolicy::frame({100, 100, 800, 600}, 40, 3);  // {100, 57, 800, 40}
+    const Rect strip = TabStripVisibilityPolicy::frame({100, 100, 800, 600});  // {100, 57, 800, 40}
     struct Case { const char* name; Rect focused; bool belongsToGroup; bool expected; };
     for (const auto& c : std::vector<Case>{
              {"ungrouped window over the band", {50, 30, 300, 200}, false, true},

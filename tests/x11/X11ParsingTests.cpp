@@ -30,7 +30,7 @@ TEST(TextDecoding, YieldsCleanUtf8) {
              {"\xC0\xAF", TextEncoding::utf8, "\xEF\xBF\xBD\xEF\xBF\xBD"},       // overlong '/'
              {"x\xE2\x82", TextEncoding::utf8, "x\xEF\xBF\xBD\xEF\xBF\xBD"},     // cut short
              {"line\nbreak\ttab\x1B", TextEncoding::utf8, "linebreaktab"},       // controls dropped
-             {"\xED\xA0\x80", TextEncoding::utf8, "\xEF\xBF\xBD"},               // surrogate
+             {"\xED\xA0\x80", TextEncoding::utf8, "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // surrogate, like overlong
              {"Caf\xE9", TextEncoding::latin1, "Caf\xC3\xA9"},
          }) {
         auto in = bytes(c.in);

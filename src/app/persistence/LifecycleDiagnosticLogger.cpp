@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "SystemLog.h"
+#include "core/JoinedText.h"
 
 namespace corvane {
 
@@ -116,23 +117,18 @@ std::string lifecycleGroupDescription(std::string_view event, const Uuid& groupI
     out += " selected=";
     out += selectedID;
     out += " members=[";
-    for (std::size_t i = 0; i < members.size(); ++i) {
-        const auto& m = members[i];
-        if (i) out += "; ";
-        out += "id=" + m.id + ",bundle=" + m.bundleIdentifier + ",pid=" + std::to_string(m.pid) + ",windowNumber=" +
-               numberOrNil(m.windowNumber);
-    }
+    out += joined(members, "; ", [](const LifecycleMemberDescription& m) {
+        return "id=" + m.id + ",bundle=" + m.bundleIdentifier + ",pid=" + std::to_string(m.pid) +
+               ",windowNumber=" + numberOrNil(m.windowNumber);
+    });
     out += "]";
     return out;
 }
 
 std::string lifecycleSavedMemberList(const std::vector<SavedWindowMember>& members) {
-    std::string out;
-    for (const auto& m : members) {
-        if (!out.empty()) out += "; ";
-        out += "bundle=" + m.bundleIdentifier + ",windowNumber=" + numberOrNil(m.windowNumber);
-    }
-    return out;
+    return joined(members, "; ", [](const SavedWindowMember& m) {
+        return "bundle=" + m.bundleIdentifier + ",windowNumber=" + numberOrNil(m.windowNumber);
+    });
 }
 
 }  // namespace corvane
