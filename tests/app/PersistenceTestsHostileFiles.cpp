@@ -194,7 +194,9 @@ TEST_F(HostileFiles, OnlyOurOwnStaleTemporariesAreRemovedAtStart) {
             else if (e.kind == Kind::link) fs::create_symlink(root / "elsewhere", path);
             else writeText(path, "{\"half\": ");
             if (e.kind == Kind::file || e.kind == Kind::freshFile) ::chmod(path.c_str(), e.mode);
-            if (e.anotherUser) ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+            if (e.anotherUser) {
+                ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+            }
             if (e.kind != Kind::freshFile && e.kind != Kind::link) fs::last_write_time(path, longAgo);
         }
         writeText(root / "elsewhere", "");
