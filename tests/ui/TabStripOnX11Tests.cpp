@@ -179,7 +179,9 @@ TEST_F(StripsOnX11, AGroupFollowsItsFrontMemberToAnotherDesktopWithItsStripShown
     // Velmora has looked at the group's desktops with alpha in front, as it has by the time a
     // person gets to send the window away.
     ASSERT_TRUE(waitFor([&] { return x->activeWindow() == WindowElement{alpha} && g->desktopFrontID == listed(alpha)->id; }));
-    const auto stripWindow = std::uint32_t(tab("Alpha")->window()->winId());
+    QAbstractButton* alphaTab = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (alphaTab = tab("Alpha")) != nullptr; }));
+    const auto stripWindow = std::uint32_t(alphaTab->window()->winId());
     auto stripOnScreen = [&] {
         auto entries = x->onScreenWindows();
         return entries && std::any_of(entries->begin(), entries->end(), [&](const auto& e) { return e.number == stripWindow; });
@@ -283,7 +285,7 @@ TEST_F(StripsOnX11, EscapeCancelsATabDrag) {
         if (!escaped) {
             // A busy machine may take a few ticks to start the drag after the last move.
             dragging = betaTab->window()->findChild<QDrag*>() != nullptr;
-            if (!dragging && ++ticksWithoutDrag < 100) return false;
+            if (!dragging && ++ticksWithoutDrag < 300) return false;
             pointer.tapKey(escapeKey);
             escaped = true;
         }
