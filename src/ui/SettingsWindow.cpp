@@ -8,11 +8,11 @@
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QToolButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "PermissionView.h"
