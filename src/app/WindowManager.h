@@ -15,10 +15,13 @@
 
 #include "AccessibilityWindow.h"
 #include "FloatingPanels.h"
+#include "GroupUndoSnapshot.h"
 #include "TabStripController.h"
 #include "TabGroup.h"
 #include "WindowPreviewController.h"
 #include "core/ApplicationPriority.h"
+#include "core/GroupUndoHistory.h"
+#include "core/GroupUndoPolicy.h"
 #include "core/GroupJoinFrameProtection.h"
 #include "core/GroupLayout.h"
 #include "core/GroupZoomPolicy.h"
@@ -113,6 +116,14 @@ public:
     // Removes a group and its saved record; its windows stay open where they are.
     void closeGroup(const Uuid& groupID, bool recordUndo);
     void deleteSavedGroup(const Uuid& groupID);
+
+    // Groups that collect matching ungrouped windows by their rule.
+    void setAutomaticallyIncludesUngroupedWindows(bool enabled, const Uuid& groupID);
+    void updateAutomaticRule(const AutomaticGroupRule& rule, bool enabled, const Uuid& groupID);
+
+    // Taking back the last grouping steps (creating, editing, dropping, detaching, deleting).
+    void undoGrouping();
+    std::size_t groupingUndoCount() const { return groupingUndoHistory_.count(); }
     // Writes the saved groups at once if a change waits to be saved (quitting does).
     void savePendingGroups();
     void scheduleTitlePersistence(const TabGroup& group);
@@ -219,6 +230,7 @@ signals:
     void shortcutsChanged();
     void windowPreviewStyleChanged();
     void groupWindowCloseSettingsChanged();
+    void groupingUndoCountChanged();
 
 private:
     void startUp();
@@ -295,12 +307,20 @@ private:
     void reconcileClosedGroupWindows();
     void refreshGroupWindowTitles();
     void restoreSavedGroupsIfPossible();
-    void reconcileAutomaticGroupMembers();
     void refreshWindowBadges();
     void installShortcuts();
     void recordApplicationUse(const RunningApplication& application);
-    void captureGroupingUndo();
-    void recordGroupingUndo();
+    // One collecting pass: each collecting group, in list order, takes the ungrouped windows its
+    // rule matches, except those a saved group waits for.
+    void reconcileAutomaticGroupMembers();
+    // A grouping operation captures the groups before it changes anything and records the capture
+    // on every way out; a step is kept only when some group's members changed.
+    GroupUndoSnapshot captureGroupingUndo() const;
+    void recordGroupingUndo(const GroupUndoSnapshot& before);
+    void clearGroupingUndo();
+    // Puts each window at its frame; when one refuses, every one goes back and false is returned.
+    bool moveAllOrRollBack(const std::map<std::string, Rect>& targets, const std::map<std::string, WindowRef>& windowsByKey);
+    void placeSavedRecord(SavedTabGroup record, std::size_t index);
     void installTabStripCallbacks();
     void installWindowPreview();
     // The badge, the drop feedback of its drag, and the layout drags of badges and strips.
@@ -441,6 +461,7 @@ private:
     std::vector<WindowRef> switcherOnlyWindows_;  // listed by the switcher as it last opened, never grouped
     std::uint32_t heldModifierFlags_ = 0;  // Shift, Ctrl, Alt and Super as the last key event had them
     std::unique_ptr<WindowPreviewController> windowPreview_;
+    GroupUndoHistory<GroupUndoEntry> groupingUndoHistory_{10};
 };
 
 }  // namespace corvane

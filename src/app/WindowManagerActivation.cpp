@@ -252,6 +252,11 @@ void WindowManager::finishTabNavigation() {
 }
 
 void WindowManager::navigateGroup(GroupShortcutAction action) {
+    if (action == GroupShortcutAction::undoGrouping) {
+        finishTabNavigation();
+        undoGrouping();
+        return;
+    }
     const bool tabStep = action == GroupShortcutAction::previousTab || action == GroupShortcutAction::nextTab;
     if (!tabStep) finishTabNavigation();
 

@@ -53,11 +53,11 @@ void WindowManager::syncGroupDesktop(const GroupRef& group) {
     for (const auto& id : transition.leaving) {
         auto window = windowWithID(group->windows, id);
         if (!window) continue;
-        captureGroupingUndo();
+        const auto undoBase = captureGroupingUndo();
         if (auto dissolved = leaveGroup(group, window, "desktop")) {
             setStatus(*dissolved ? L10n::text("Removed %@ and dissolved the tab group", {window->title})
                                  : L10n::text("Removed %@ from the tab group", {window->title}));
-            recordGroupingUndo();
+            recordGroupingUndo(undoBase);
         }
         if (!liveGroup(group->id)) return;
     }

@@ -23,7 +23,7 @@ std::vector<WindowRef> membersInOrder(const TabGroup& group, const std::vector<s
 void WindowManager::dropWindow(const std::string& windowID, const Uuid& groupID, const std::optional<std::string>& before) {
     auto target = liveGroup(groupID);
     if (!target) return;
-    captureGroupingUndo();
+    const auto undoBase = captureGroupingUndo();
     auto sourceIt = std::find_if(groups_.begin(), groups_.end(), [&](const GroupRef& g) { return windowWithID(g->windows, windowID) != nullptr; });
     const GroupRef source = sourceIt == groups_.end() ? nullptr : *sourceIt;
 
@@ -39,7 +39,7 @@ void WindowManager::dropWindow(const std::string& windowID, const Uuid& groupID,
             redrawTabStrip(target);
             setStatus(L10n::text("Reordered tabs"));
         }
-        recordGroupingUndo();
+        recordGroupingUndo(undoBase);
         return;
     }
 
@@ -48,7 +48,7 @@ void WindowManager::dropWindow(const std::string& windowID, const Uuid& groupID,
     if (!window || windowWithID(target->windows, windowID)) {
         setStatus(window ? L10n::text("%@ is already in the target tab group", {window->title})
                          : L10n::text("This window is no longer available"));
-        recordGroupingUndo();
+        recordGroupingUndo(undoBase);
         return;
     }
 
@@ -87,21 +87,21 @@ void WindowManager::dropWindow(const std::string& windowID, const Uuid& groupID,
     activate(target->id, windowID, false);
     setStatus(L10n::text("Added %@ to tab group", {window->title}));
     flashGroupDropSuccess(target->id);
-    recordGroupingUndo();
+    recordGroupingUndo(undoBase);
 }
 
 void WindowManager::detachTab(const Uuid& groupID, const std::string& windowID, std::optional<Point> at) {
     auto group = liveGroup(groupID);
     const auto window = group ? windowWithID(group->windows, windowID) : nullptr;
     if (!window) return;
-    captureGroupingUndo();
+    const auto before = captureGroupingUndo();
     const auto dissolved = leaveGroup(group, window, at ? "drag" : "menu-or-search");
     if (!dissolved) return;
     move(window, detachedFrame(window, at));
     focusAndRaise(window);
     setStatus(*dissolved ? L10n::text("Removed %@ and dissolved the tab group", {window->title})
                          : L10n::text("Removed %@ from the tab group", {window->title}));
-    recordGroupingUndo();
+    recordGroupingUndo(before);
 }
 
 std::optional<bool> WindowManager::leaveGroup(const GroupRef& group, const WindowRef& window, const std::string& source) {

@@ -112,14 +112,14 @@ void WindowManager::createGroup() {
 
 void WindowManager::createGroup(const std::vector<WindowRef>& members) {
     if (members.empty()) return;
-    captureGroupingUndo();
+    const auto undoBase = captureGroupingUndo();
     const Rect frame = newGroupFrame(members.front()->frame, stripReservedHeight(members.front()->frame.origin));
     for (const auto& member : members) {
         if (!move(member, frame)) {
             setStatus(L10n::text("Could not resize %@. Its window changed or does not support grouping.",
                                  {member->appName}));
             refreshWindowBadges();
-            recordGroupingUndo();
+            recordGroupingUndo(undoBase);
             return;
         }
     }
@@ -128,20 +128,20 @@ void WindowManager::createGroup(const std::vector<WindowRef>& members) {
     activate(group->id, members.front()->id, true);
     setSelectedIDs({});
     setStatus(L10n::text("Created a tab group with %@ windows", {std::to_string(members.size())}));
-    recordGroupingUndo();
+    recordGroupingUndo(undoBase);
 }
 
 void WindowManager::createSingleWindowGroup(const WindowRef& window) {
-    captureGroupingUndo();
+    const auto undoBase = captureGroupingUndo();
     if (group(*window)) {
         setStatus(L10n::text("%@ already belongs to a tab group", {window->title}));
-        recordGroupingUndo();
+        recordGroupingUndo(undoBase);
         return;
     }
     const Rect frame = newGroupFrame(window->frame, stripReservedHeight(window->frame.origin));
     if (!move(window, frame)) {
         setStatus(L10n::text("Could not resize %@. Its window does not support grouping.", {window->appName}));
-        recordGroupingUndo();
+        recordGroupingUndo(undoBase);
         return;
     }
     auto group = std::make_shared<TabGroup>(Uuid::random(), window->appName, std::vector<WindowRef>{window}, frame);
@@ -151,7 +151,7 @@ void WindowManager::createSingleWindowGroup(const WindowRef& window) {
     ids.erase(window->id);
     setSelectedIDs(std::move(ids));
     setStatus(L10n::text("Created a tab group with %@", {window->title}));
-    recordGroupingUndo();
+    recordGroupingUndo(undoBase);
 }
 
 void WindowManager::addGroup(const GroupRef& group, const std::string& event) {
@@ -200,7 +200,7 @@ bool WindowManager::updateGroup(const Uuid& groupID) {
                 newMembers.push_back(m);
     }
 
-    captureGroupingUndo();
+    const auto undoBase = captureGroupingUndo();
     std::set<std::string> newKeys;
     std::vector<std::string> newKeyList;
     for (const auto& m : newMembers) {
@@ -218,7 +218,7 @@ bool WindowManager::updateGroup(const Uuid& groupID) {
         auto member = windowWithMembershipKey(newMembers, key);
         if (member && !move(member, group->frame)) {
             setStatus(L10n::text("Could not resize a selected window. Group membership was not changed."));
-            recordGroupingUndo();
+            recordGroupingUndo(undoBase);
             return false;
         }
     }
@@ -244,7 +244,7 @@ bool WindowManager::updateGroup(const Uuid& groupID) {
     refreshWindowBadges();
     activate(group->id, group->selectedID, true);
     setStatus(L10n::text("Updated tab group with %@ windows", {std::to_string(group->windows.size())}));
-    recordGroupingUndo();
+    recordGroupingUndo(undoBase);
     return true;
 }
 
@@ -262,10 +262,11 @@ void WindowManager::renameGroup(const Uuid& groupID, const std::string& name) {
 void WindowManager::closeGroup(const Uuid& groupID, bool recordUndo) {
     auto group = liveGroup(groupID);
     if (!group) return;
-    if (recordUndo) captureGroupingUndo();
+    std::optional<GroupUndoSnapshot> undoBase;
+    if (recordUndo) undoBase = captureGroupingUndo();
     logLifecycleGroup("close-group-action", *group);
     endGroup(group, GroupEnd::forgotten);
-    if (recordUndo) recordGroupingUndo();
+    if (undoBase) recordGroupingUndo(*undoBase);
 }
 
 void WindowManager::endGroup(const GroupRef& group, GroupEnd end) {

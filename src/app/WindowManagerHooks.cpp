@@ -4,9 +4,6 @@
 
 namespace corvane {
 
-void WindowManager::reconcileAutomaticGroupMembers() {}
 void WindowManager::recordApplicationUse(const RunningApplication&) {}
-void WindowManager::captureGroupingUndo() {}
-void WindowManager::recordGroupingUndo() {}
 
 }  // namespace corvane

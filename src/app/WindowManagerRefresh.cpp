@@ -13,6 +13,7 @@ namespace {
 constexpr Seconds groupSyncInterval{0.35};
 constexpr Seconds tabStripInterval{0.1};
 constexpr int restorationRetryEveryTicks = 6;
+constexpr int collectingRetryEveryTicks = 2;
 // How long the ticks keep looking after the last change: X reports one change of a window in
 // several batches, and a window manager answers a write a moment later.
 constexpr Seconds quietPeriod{1.0};
@@ -65,7 +66,11 @@ void WindowManager::syncWindowInventory() {
     // A closed window's number may already be another window's: the numbers alone miss that.
     bool changed = windowInventoryMonitor_.observe(observableWindowNumbers()) || !closedWindows_.empty();
     ++restorationRetryTicks_;
-    bool due = changed || (isRestorationPending() && restorationRetryTicks_ >= restorationRetryEveryTicks);
+    // A title can come to match a rule after its window appeared: while the desktop changes, a
+    // collecting group looks again every few ticks (the ticks sleep once it is quiet).
+    const bool collecting = std::any_of(groups_.begin(), groups_.end(), [](const GroupRef& g) { return g->automaticMembership.isEnabled; });
+    bool due = changed || (collecting && restorationRetryTicks_ >= collectingRetryEveryTicks) ||
+               (isRestorationPending() && restorationRetryTicks_ >= restorationRetryEveryTicks);
     // Without control of the desktop the list stays empty, as every read would find nothing.
     if (!due || !trusted_) return;
     restorationRetryTicks_ = 0;

@@ -5,6 +5,7 @@
 // windows, so its cost follows the windows and the members waiting for them, not the saved groups.
 #include <algorithm>
 #include <map>
+#include <set>
 #include <unordered_map>
 
 #include "WindowManager.h"
@@ -45,6 +46,11 @@ void WindowManager::restoreSavedGroupsIfPossible() {
         }
     }
 
+    // A collecting group whose windows are all gone is rebuilt from windows its rule takes.
+    for (std::size_t position = 0; position < savedGroups_.size(); ++position)
+        if (savedGroups_[position].collectsAutomatically() && !liveGroup(savedGroups_[position].id))
+            candidates.emplace(position, savedGroups_[position].id);
+
     int restored = 0;
     // In saved order, so the group saved first has the first pick of look-alike windows.
     for (const auto& [position, id] : candidates) {
@@ -52,8 +58,9 @@ void WindowManager::restoreSavedGroupsIfPossible() {
         if (!record) continue;
         const SavedTabGroup saved = *record;  // the record is replaced below
         const auto pending = restorationState_.members(saved.id);  // restoring changes the list
-        if (pending.empty()) continue;
         const auto live = liveGroup(saved.id);
+        const bool collecting = saved.collectsAutomatically() && !live;
+        if (pending.empty() && !collecting) continue;
 
         using Match = std::pair<SavedWindowMember, WindowRef>;
         std::vector<Match> matches;
@@ -71,6 +78,28 @@ void WindowManager::restoreSavedGroupsIfPossible() {
             }
             if (auto found = GroupRestorationPolicy::candidateIndex(member, candidates, waitingByApplication[member.bundleIdentifier]))
                 matches.emplace_back(member, windows[*found]);
+        }
+
+        std::set<std::string> collected;
+        if (collecting) {
+            std::vector<WindowRef> free;
+            std::vector<GroupRestorationPolicy::Candidate> freeCandidates;
+            for (const auto& w : windows_) {
+                if (grouped.contains(w->id) ||
+                    std::any_of(matches.begin(), matches.end(), [&](const Match& m) { return m.second == w; }))
+                    continue;
+                free.push_back(w);
+                freeCandidates.push_back({w->id, w->bundleIdentifier, w->title, w->windowNumber});
+            }
+            std::vector<SavedWindowMember> allWaiting;
+            for (const auto& [application, waiting] : waitingByApplication) allWaiting.insert(allWaiting.end(), waiting.begin(), waiting.end());
+            const auto reserved = GroupRestorationPolicy::reservedIDs(freeCandidates, allWaiting);
+            const auto rule = saved.ruleOrDefault();
+            for (const auto& w : free) {
+                if (reserved.contains(w->id) || !rule.matches(w->bundleIdentifier, w->title)) continue;
+                matches.emplace_back(memberRecord(*w), w);
+                collected.insert(w->id);
+            }
         }
 
         const bool automatic = saved.collectsAutomatically();
@@ -106,7 +135,8 @@ void WindowManager::restoreSavedGroupsIfPossible() {
         }
         const auto automaticMembers = saved.automaticMembers.value_or(std::vector<SavedWindowMember>{});
         for (const auto& [member, window] : moved)
-            if (std::find(automaticMembers.begin(), automaticMembers.end(), member) != automaticMembers.end())
+            if (collected.contains(window->id) ||
+                std::find(automaticMembers.begin(), automaticMembers.end(), member) != automaticMembers.end())
                 group->automaticMembership.recordAutomatic(window->id);
         group->windows = sortedByApplicationPriority(group->windows);
         emit groupsChanged();

@@ -1,6 +1,7 @@
 #include "core/AutomaticGroupRule.h"
 
 #include "core/JsonFields.h"
+#include "core/WindowSearch.h"
 
 namespace corvane {
 
@@ -19,6 +20,13 @@ std::optional<Scope> applicationScopeFromString(std::string_view text) {
     for (auto scope : {Scope::all, Scope::onlySelected, Scope::excludingSelected})
         if (toString(scope) == text) return scope;
     return std::nullopt;
+}
+
+bool AutomaticGroupRule::matches(std::string_view applicationID, std::string_view title) const {
+    const bool selected = applicationIDs.contains(std::string(applicationID));
+    if (applicationScope == Scope::onlySelected && !selected) return false;
+    if (applicationScope == Scope::excludingSelected && selected) return false;
+    return WindowSearch::containsEveryWord(title, titleKeywords);
 }
 
 nlohmann::json AutomaticGroupRule::toJson() const {

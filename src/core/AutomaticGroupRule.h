@@ -16,6 +16,9 @@ struct AutomaticGroupRule {
     std::set<std::string> applicationIDs;
     std::string titleKeywords;  // separated by white space; may be empty
 
+    // The application passes the scope and every keyword appears in the title (case and accents ignored).
+    bool matches(std::string_view applicationID, std::string_view title) const;
+
     nlohmann::json toJson() const;
     // All three keys are required; an unknown scope fails.
     static std::optional<AutomaticGroupRule> fromJson(const nlohmann::json& j);

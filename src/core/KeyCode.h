@@ -7,6 +7,7 @@ namespace corvane::KeyCode {
 
 inline constexpr std::uint16_t s = 1;
 inline constexpr std::uint16_t g = 5;
+inline constexpr std::uint16_t z = 6;
 inline constexpr std::uint16_t returnKey = 36;
 inline constexpr std::uint16_t tab = 48;
 inline constexpr std::uint16_t space = 49;

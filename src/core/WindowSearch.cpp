@@ -62,4 +62,10 @@ std::vector<WindowSearchEntry> results(const std::vector<WindowSearchEntry>& ent
     return matches;
 }
 
+bool containsEveryWord(std::string_view text, std::string_view words) {
+    const icu::UnicodeString haystack = folded(text);
+    const auto needles = WindowSearch::words(words);
+    return std::all_of(needles.begin(), needles.end(), [&](const icu::UnicodeString& w) { return haystack.indexOf(w) >= 0; });
+}
+
 }  // namespace corvane::WindowSearch

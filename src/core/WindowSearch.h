@@ -21,6 +21,10 @@ namespace WindowSearch {
 std::vector<WindowSearchEntry> results(const std::vector<WindowSearchEntry>& entries, std::string_view query,
                                        bool includeGroupName);
 
+// Whether every white-space separated word of `words` appears in `text`, by the same comparison;
+// true when there is no word.
+bool containsEveryWord(std::string_view text, std::string_view words);
+
 }  // namespace WindowSearch
 
 }  // namespace corvane

@@ -105,7 +105,8 @@ Qt::ItemFlags GroupListModel::flags(const QModelIndex& index) const {
 
 std::vector<GroupRowDelegate::Button> GroupRowDelegate::buttons(const QRect& item, const QWidget* view) {
     const QRect row = drawnRow(item);
-    std::vector<Button> out{{Action::show, qtext(L10n::text("Show")), {}},
+    std::vector<Button> out{{Action::rules, qtext(L10n::text("Rules")), {}},
+                            {Action::show, qtext(L10n::text("Show")), {}},
                             {Action::rename, qtext(L10n::text("Rename group")), {}},
                             {Action::edit, qtext(L10n::text("Edit")), {}},
                             {Action::remove, qtext(L10n::text("Delete group")), {}}};

@@ -1,7 +1,7 @@
 #pragma once
 // The settings window's group list: live groups and the placeholders of saved groups whose
 // windows have not reopened yet, one model row each, drawn by a delegate with the row's buttons
-// (Show, Rename group, Edit, Delete group). No widget per row, so thousands of saved groups cost
+// (Rules, Show, Rename group, Edit, Delete group). No widget per row, so thousands of saved groups cost
 // only their data.
 #include <QAbstractListModel>
 #include <QPersistentModelIndex>
@@ -47,7 +47,7 @@ class GroupRowDelegate : public QStyledItemDelegate {
     Q_OBJECT
 
 public:
-    enum class Action { show, rename, edit, remove };
+    enum class Action { rules, show, rename, edit, remove };
     struct Button {
         Action action;
         QString label;  // the accessible name; the trash shows an icon instead

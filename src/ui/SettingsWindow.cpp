@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "PermissionView.h"
+#include "AutomaticGroupRuleDialog.h"
 #include "RenameGroupDialog.h"
 #include "SectionHeader.h"
 #include "Symbols.h"
@@ -161,6 +162,7 @@ SettingsWindow::SettingsWindow(WindowManager& manager, QWidget* parent) : QWidge
         endEditingIfGroupLeft();
         render();
     });
+    connect(&manager_, &WindowManager::groupingUndoCountChanged, this, [this] { renderActions(); });
     connect(&manager_, &WindowManager::statusChanged, this, [this] { status_->setText(qtext(manager_.status())); });
     status_->setText(qtext(manager_.status()));
     render();
@@ -266,6 +268,9 @@ QWidget* SettingsWindow::makeGroupManagement() {
     auto* layout = new QVBoxLayout(block);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
+    undo_ = labelledButton();
+    connect(undo_, &QPushButton::clicked, &manager_, &WindowManager::undoGrouping);
+    layout->addWidget(undo_, 0, Qt::AlignLeft);
     layout->addWidget(new SectionHeader(
         qtext(L10n::text("Manage window groups")),
         qtext(L10n::text("Select two or more windows above to create a group. Show, edit, or delete existing groups below."))));
@@ -331,6 +336,8 @@ void SettingsWindow::renderActions() {
     setLabel(save_, qtext(L10n::text("Save group (%@)", count)));
     create_->setEnabled(count >= 2);
     save_->setEnabled(count >= 2);
+    setLabel(undo_, qtext(L10n::text("Undo grouping (%@)", manager_.groupingUndoCount())));
+    undo_->setEnabled(manager_.groupingUndoCount() > 0 && !editing);
     actionsCaption_->setText(editing ? qtext(L10n::text("Select manual members only · Keep at least 2 manual members"))
                                      : qtext(L10n::text("Select 2+ windows to create a tab group")));
 }
@@ -348,6 +355,7 @@ void SettingsWindow::renderGroups() {
 
 void SettingsWindow::groupAction(GroupRowDelegate::Action action, const GroupRef& group) {
     switch (action) {
+    case GroupRowDelegate::Action::rules: editRules(group); break;
     case GroupRowDelegate::Action::show: manager_.activate(group->id, group->selectedID, false); break;
     case GroupRowDelegate::Action::rename: rename(group); break;
     case GroupRowDelegate::Action::edit: beginEditing(group); break;
@@ -425,6 +433,16 @@ void SettingsWindow::rename(const GroupRef& group) {
     if (auto* open = findChild<RenameGroupDialog*>()) open->reject();
     auto* dialog = new RenameGroupDialog(manager_, group->id, qtext(group->customName.value_or("")), this);
     dialog->open();
+}
+
+void SettingsWindow::editRules(const GroupRef& group) {
+    if (editingGroup_) return;
+    if (auto* open = findChild<AutomaticGroupRuleDialog*>()) open->reject();
+    const Uuid id = group->id;
+    manager_.refresh();
+    // The refresh may have rebuilt or ended it: the editor shows the group as it is now.
+    for (const auto& g : manager_.managementGroups())
+        if (g->id == id) return (new AutomaticGroupRuleDialog(manager_, g, this))->open();
 }
 
 void SettingsWindow::remove(const GroupRef& group) {

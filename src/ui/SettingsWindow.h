@@ -2,7 +2,7 @@
 // The settings window: pick windows and make tab groups from them; show, edit, rename and remove
 // groups. Everything it shows is read from the manager and re-rendered when the manager says its
 // state changed; every action is one manager operation. Its own state is only the search text,
-// the group being edited with the ticks from before, and the open rename dialog.
+// the group being edited with the ticks from before, and the open rename or rule dialog.
 #include <QWidget>
 #include <set>
 #include <string>
@@ -48,6 +48,7 @@ private:
     void finishEditing();
     void endEditingIfGroupLeft();
     void rename(const GroupRef& group);
+    void editRules(const GroupRef& group);
     void remove(const GroupRef& group);
 
     WindowManager& manager_;
@@ -67,6 +68,7 @@ private:
     QPushButton* cancel_ = nullptr;
     QLabel* actionsCaption_ = nullptr;
 
+    QPushButton* undo_ = nullptr;
     QStackedWidget* groupArea_ = nullptr;
     QWidget* noGroups_ = nullptr;
     QListView* groupList_ = nullptr;

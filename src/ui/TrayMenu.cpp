@@ -13,6 +13,7 @@ TrayMenu::TrayMenu(WindowManager& manager, QWidget* parent) : QMenu(parent), man
     addAction(qtext(L10n::text("Refresh windows")), this, [&manager] { manager.refresh(); });
     // A tray menu is the only way back to the window once it is closed.
     addAction(qtext(L10n::text("Settings…")), this, &TrayMenu::settingsRequested);
+    undo_ = addAction(qtext(L10n::text("Undo grouping")), &manager, &WindowManager::undoGrouping);
     addSeparator();
     addToGroup_ = addAction(QString(), this, [&manager] { manager.addFocusedWindowToRecentGroup(); });
     addSeparator();
@@ -25,6 +26,9 @@ TrayMenu::TrayMenu(WindowManager& manager, QWidget* parent) : QMenu(parent), man
     renderAddToGroup();
     connect(&manager, &WindowManager::groupsChanged, this, &TrayMenu::renderGroups);
     connect(&manager, &WindowManager::shortcutsChanged, this, &TrayMenu::renderAddToGroup);
+    auto renderUndo = [this] { undo_->setEnabled(manager_.groupingUndoCount() > 0); };
+    connect(&manager, &WindowManager::groupingUndoCountChanged, this, renderUndo);
+    renderUndo();
     // Whatever the status line said since, a shortcut that does not work is said here until it does.
     connect(&manager, &WindowManager::shortcutsChanged, this, &TrayMenu::renderUnavailableShortcuts);
     connect(this, &QMenu::aboutToShow, &manager, &WindowManager::grabShortcutsAgainIfMissing);

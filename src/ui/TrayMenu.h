@@ -25,6 +25,7 @@ private:
 
     WindowManager& manager_;
     QAction* addToGroup_;
+    QAction* undo_;
     QAction* switcherReminder_;
     QAction* shortcutsEnd_;
     std::vector<QAction*> shortcutWarnings_;

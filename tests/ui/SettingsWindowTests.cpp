@@ -2,6 +2,8 @@
 // group list, renaming, and the search rule of the window list.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -19,6 +21,7 @@
 #include "core/L10n.h"
 #include "sim/SimulatedDesktop.h"
 #include "sim/VirtualScheduler.h"
+#include "ui/AutomaticGroupRuleDialog.h"
 #include "ui/GroupList.h"
 #include "ui/RenameGroupDialog.h"
 #include "ui/SettingsWindow.h"
@@ -275,9 +278,9 @@ TEST_F(SettingsWindowTest, AGroupRowsButtonsAreInItsMenuAndF2Renames) {
     ASSERT_NE(menu, nullptr);
     QStringList labels;
     for (auto* action : menu->actions()) labels << action->text();
-    EXPECT_EQ(labels, (QStringList{"Show", "Rename group", "Edit", "Delete group"}));
+    EXPECT_EQ(labels, (QStringList{"Rules", "Show", "Rename group", "Edit", "Delete group"}));
     for (auto* action : menu->actions()) EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
-    menu->actions()[2]->trigger();
+    menu->actions()[3]->trigger();
     EXPECT_TRUE(isEditing());
     menu->close();
 
@@ -286,6 +289,42 @@ TEST_F(SettingsWindowTest, AGroupRowsButtonsAreInItsMenuAndF2Renames) {
     QTest::keyClick(groupList(), Qt::Key_F2);
     QCoreApplication::processEvents();
     EXPECT_NE(window->findChild<RenameGroupDialog*>(), nullptr);
+}
+
+TEST_F(SettingsWindowTest, TheRuleEditorStartsFromTheGroupsApplicationsAndSavesOnlyOnSave) {
+    openWindow("Notes", "Groceries");
+    openWindow("Terminal", "shell");
+    openWindow("Mail", "inbox");
+    open();
+    createGroupOf("Groceries", "shell");
+    ASSERT_TRUE(button("Undo grouping (1)"));
+    EXPECT_TRUE(button("Undo grouping (1)")->isEnabled());
+
+    auto openEditor = [&] {
+        clickGroupButton("Notes + Terminal", "Rules");
+        auto* dialog = window->findChild<AutomaticGroupRuleDialog*>();
+        EXPECT_NE(dialog, nullptr);
+        return dialog;
+    };
+    auto* dialog = openEditor();
+    ASSERT_TRUE(dialog);
+    const AutomaticGroupRule offered{AutomaticGroupRule::ApplicationScope::onlySelected, {"org.example.Notes", "org.example.Terminal"}, ""};
+    EXPECT_EQ(dialog->rule(), offered) << "not every window on the desktop";
+    named<QCheckBox>(*dialog, "Enable automatic grouping")->setChecked(true);
+    dialog->reject();
+    EXPECT_FALSE(manager->groups().front()->automaticMembership.isEnabled) << "Cancel keeps nothing";
+
+    dialog = openEditor();
+    ASSERT_TRUE(dialog);
+    named<QComboBox>(*dialog, "Applications")->setCurrentIndex(0);  // all applications
+    named<QLineEdit>(*dialog, "Title keywords (optional)")->setText("INBOX");
+    named<QCheckBox>(*dialog, "Enable automatic grouping")->setChecked(true);
+    named<QPushButton>(*dialog, "Save")->click();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(manager->groups().size(), 1u);
+    EXPECT_EQ(manager->groups().front()->windows.size(), 3u) << "the mail window joined by its title";
+    EXPECT_TRUE(button("Undo grouping (0)")) << "saving a rule empties the undo history";
+    EXPECT_FALSE(button("Undo grouping (0)")->isEnabled());
 }
 
 TEST(WindowListFilter, MatchesApplicationNameSpaceTitleIgnoringCase) {

@@ -1,0 +1,42 @@
+#pragma once
+// The rule editor of one group: which applications and title keywords its collecting takes, and
+// the switch. Edits stay in the dialog until Save hands them to the manager in one operation.
+#include <QDialog>
+
+#include "app/TabGroup.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace corvane {
+
+class WindowManager;
+
+class AutomaticGroupRuleDialog : public QDialog {
+public:
+    AutomaticGroupRuleDialog(WindowManager& manager, const GroupRef& group, QWidget* parent = nullptr);
+
+    const Uuid& groupID() const { return groupID_; }
+    // The rule as edited so far.
+    AutomaticGroupRule rule() const;
+
+private:
+    void renderScope();
+    void renderSave();
+
+    WindowManager& manager_;
+    Uuid groupID_;
+    QCheckBox* enabled_;
+    QComboBox* scope_;
+    QWidget* applicationsBlock_;
+    QListWidget* applications_;
+    QLabel* noApplication_;
+    QLineEdit* keywords_;
+    QPushButton* save_;
+};
+
+}  // namespace corvane
