@@ -31,7 +31,7 @@ using testing::waitFor;
 
 using Pointer = testing::XTestPointer;
 
-constexpr xcb_keysym_t escapeKey = 0xff1b;
+constexpr xcb_keysym_t escapeKey = 0xff1b, controlKey = 0xffe3, altKey = 0xffe9;
 
 // Counts the drag moves a window takes in.
 class DragMoves final : public QObject {
@@ -240,6 +240,13 @@ TEST_F(StripsOnX11, ATabDraggedOffItsStripLeavesTheGroup) {
         auto b = x->frame(WindowElement{beta});
         return b && std::abs(b->midX() - release.x) <= 2;
     })) << "beta is centred below the release point: " << x->frame(WindowElement{beta}).value_or(Rect{});
+
+    // Ctrl+Alt+Z, as a person types it, takes the drag back.
+    for (auto key : {controlKey, altKey}) pointer.key(key, true);
+    pointer.tapKey('z');
+    for (auto key : {altKey, controlKey}) pointer.key(key, false);
+    ASSERT_TRUE(waitFor([&] { return groupOf(beta) && groupOf(alpha) == groupOf(beta); }, 5000)) << manager->status();
+    EXPECT_TRUE(settled(alpha, beta)) << "beta is back at the group's frame, under its strip";
 }
 
 TEST_F(StripsOnX11, ATabDroppedOnAnotherStripMovesItsWindowThere) {

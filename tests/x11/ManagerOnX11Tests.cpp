@@ -204,6 +204,27 @@ TEST_F(ManagerOnX11, AMemberThatStaysOpenWhenAskedToCloseKeepsItsTabAndGroup) {
     EXPECT_EQ(m.status(), L10n::text("Closed %@ and removed its tab", {"Other"}));
 }
 
+TEST_F(ManagerOnX11, ACollectingGroupTakesANewWindowItsRuleMatches) {
+    const auto a = client->open("a", "title=Notes x=100 y=150 w=500 h=300");
+    const auto b = client->open("b", "title=Mail x=200 y=200 w=500 h=300");
+    auto& m = start({a, b});
+    ASSERT_TRUE(scheduler.waitFor([&] { return m.windows().size() == 2; })) << m.status();
+    m.createGroup({listed(a), listed(b)});
+    ASSERT_EQ(m.groups().size(), 1u);
+    const auto group = m.groups().front();
+    m.updateAutomaticRule({AutomaticGroupRule::ApplicationScope::all, {}, "report"}, true, group->id);
+
+    const auto unrelated = client->open("unrelated", "title=Unrelated w=300 h=200");
+    const auto report = client->open("report", "title=Weekly%20Report w=300 h=200");
+    ASSERT_TRUE(scheduler.waitFor([&] { return group->windows.size() == 3; })) << m.status();
+    EXPECT_EQ(group->windows.back()->element.value, report);
+    ASSERT_TRUE(scheduler.waitFor([&] {
+        auto f = x->frame(WindowElement{report});
+        return f && f->isApproximatelyEqual(group->frame, 1);
+    })) << x->frame(WindowElement{report}).value_or(Rect{}) << " group " << group->frame;
+    for (const auto& w : group->windows) EXPECT_NE(w->element.value, unrelated);
+}
+
 TEST_F(ManagerOnX11, AMemberMaximisedByTheWindowManagerLeavesRoomForTheStrip) {
     const auto a = client->open("a", "title=A x=200 y=200 w=400 h=300");
     const auto b = client->open("b", "title=B x=250 y=250 w=400 h=300");
