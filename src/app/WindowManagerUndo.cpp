@@ -243,7 +243,12 @@ void WindowManager::undoGrouping() {
     for (auto it = groups_.begin(); !focus && it != groups_.end(); ++it)
         if (affected.contains((*it)->id)) focus = *it;
     lastActiveGroupID_ = focus ? std::optional(focus->id) : std::nullopt;
-    if (focus) activate(focus->id, focus->selectedID, true);
+    // Shown without an activation's own report, which would take the undo's place on the status line.
+    if (auto front = focus ? windowWithID(focus->windows, focus->selectedID) : nullptr) {
+        orderGroupWindows(*focus, front);
+        focusAndRaise(front);
+        if (tabStrips_) tabStrips_->bringToFront(focus->id);
+    }
     refreshWindowBadges();
     setStatus(restoredKeys.size() < requestedKeys.size() ? L10n::text("Grouping undone; unavailable windows were skipped")
                                                          : L10n::text("Grouping undone"));

@@ -78,6 +78,7 @@ TEST_F(Undo, DeletedGroupComesBackAsItWasInItsPlace) {
     first.reset();
     const auto saved = savedFile();
 
+    tick(3);  // the creations' own activations are over
     manager->closeGroup(firstID, true);
     manager->renameGroup(second->id, "Later");
     manager->undoGrouping();
@@ -89,6 +90,8 @@ TEST_F(Undo, DeletedGroupComesBackAsItWasInItsPlace) {
     EXPECT_EQ(back->frame, zoomed);
     EXPECT_EQ(back->selectedID, id(b));
     EXPECT_EQ(desktop.activeWindow(), c) << "the group in use before the delete is in use again";
+    tick(3);
+    EXPECT_EQ(manager->status(), L10n::text("Grouping undone")) << "and the status line still says what happened";
     EXPECT_EQ(back->automaticRule.titleKeywords, "nothing matches this");
     ASSERT_EQ(savedFile().size(), 2u);
     EXPECT_EQ(savedFile().front(), saved.front()) << "its record is written again, first as before";
