@@ -19,6 +19,8 @@ constexpr double minimumResizeHeight = 180;
 constexpr Seconds joinCheckDelay{3.0};
 // How long a written frame may stay unreported before the read is believed again.
 constexpr Seconds unsettledFrameLifetime{1.0};
+// A terminal sizes itself down to whole character cells: at most one cell short of what it was asked.
+constexpr double characterCellSlack = 40;
 
 bool isWithinTolerance(Size a, Size b) {
     return std::abs(a.width - b.width) <= WindowManager::frameTolerance &&
@@ -157,6 +159,9 @@ void WindowManager::expectGroupJoinFrame(const Rect& frame, const Uuid& groupID,
             auto window = weak.lock();
             auto read = window ? platform_.windows.frame(window->element) : std::nullopt;
             if (!read || read->isApproximatelyEqual(frame, frameTolerance)) return;
+            // A little smaller is a terminal rounding to its character cells, not a refusal.
+            auto rounded = [](double got, double asked) { return got <= asked + frameTolerance && got >= asked - characterCellSlack; };
+            if (rounded(read->width(), frame.width()) && rounded(read->height(), frame.height())) return;
             setStatus(L10n::text("Could not resize %@ to the tab group size; the group size was preserved", {window->appName}));
         });
 }

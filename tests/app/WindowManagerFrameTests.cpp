@@ -147,6 +147,15 @@ TEST_F(Frames, AJoiningWindowHoldsTheGroupFrameUntilItSettlesAndEveryProtectionE
     clock.advance(Seconds(3));
     EXPECT_EQ(clock.pendingTimerCount(), 0u) << "settled: the ticks rest";
 
+    // A terminal a character cell short of the group's size has not refused it.
+    const auto term = window(editor, "term", {300, 300, 640, 480});
+    desktop.setSizeHints(term, {.increment = Size{7, 15}});
+    tick();
+    manager->dropWindow(id(term), g->id, std::nullopt);
+    clock.advance(Seconds(3.5));
+    EXPECT_NE(desktop.frame(term), frame) << "rounded to its cells";
+    EXPECT_NE(manager->status(), L10n::text("Could not resize %@ to the tab group size; the group size was preserved", {"Editor"}));
+
     // A window that keeps refusing the group's size: the group keeps its size, and the
     // protection ends all the same, or the ticks would never rest again.
     desktop.setSizeHints(photo, {.maximum = Size{500, 400}});
