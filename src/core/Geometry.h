@@ -1,5 +1,6 @@
 #pragma once
 // Rectangles in one top-left coordinate system (X root coordinates, y down).
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 
@@ -52,6 +53,12 @@ struct Rect {
 
     friend bool operator==(const Rect&, const Rect&) = default;
 };
+
+// The shared area of two rects that intersect.
+inline Rect intersection(const Rect& a, const Rect& b) {
+    const double x = std::max(a.minX(), b.minX()), y = std::max(a.minY(), b.minY());
+    return {x, y, std::min(a.maxX(), b.maxX()) - x, std::min(a.maxY(), b.maxY()) - y};
+}
 
 // |ΔminX| + |ΔminY| + |Δwidth| + |Δheight|: how windows are told apart by position.
 inline double frameDistance(const Rect& a, const Rect& b) {

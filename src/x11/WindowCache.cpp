@@ -71,7 +71,8 @@ void WindowCache::start() {
                                XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE |
                                    XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE);
     const auto& a = x_.atoms();
-    staleRootAtoms_ = {a._NET_SUPPORTING_WM_CHECK, a._NET_CLIENT_LIST, a._NET_ACTIVE_WINDOW, a._NET_CURRENT_DESKTOP};
+    staleRootAtoms_ = {a._NET_SUPPORTING_WM_CHECK, a._NET_CLIENT_LIST, a._NET_ACTIVE_WINDOW, a._NET_CURRENT_DESKTOP,
+                       a._NET_WORKAREA};
     processPendingEvents(false);
 }
 
@@ -119,7 +120,7 @@ void WindowCache::markStale(xcb_window_t window, xcb_atom_t atom) {
     const auto& a = x_.atoms();
     if (window == x_.root()) {
         if (atom == a._NET_CLIENT_LIST || atom == a._NET_ACTIVE_WINDOW || atom == a._NET_SUPPORTING_WM_CHECK ||
-            atom == a._NET_CURRENT_DESKTOP || (atom == workAreasAtom_ && atom != XCB_ATOM_NONE))
+            atom == a._NET_CURRENT_DESKTOP || atom == a._NET_WORKAREA || (atom == workAreasAtom_ && atom != XCB_ATOM_NONE))
             addOnce(staleRootAtoms_, atom);
         return;
     }
@@ -321,6 +322,23 @@ void WindowCache::recheckWindowManager() {
     processPendingEvents(false);
 }
 
+namespace {
+// Rectangles of four cardinals each, the implausible ones left out.
+std::vector<Rect> areas(std::span<const std::uint32_t> v) {
+    std::vector<Rect> out;
+    for (std::size_t i = 0; i + 4 <= v.size() && out.size() < 64; i += 4)
+        if (v[i] < 65536 && v[i + 1] < 65536 && v[i + 2] > 0 && v[i + 2] < 65536 && v[i + 3] > 0 && v[i + 3] < 65536)
+            out.emplace_back(v[i], v[i + 1], v[i + 2], v[i + 3]);
+    return out;
+}
+}  // namespace
+
+std::optional<Rect> WindowCache::desktopWorkArea() const {
+    const std::size_t desktop = currentDesktop_.value_or(0);
+    if (desktop < desktopWorkAreas_.size()) return desktopWorkAreas_[desktop];
+    return std::nullopt;
+}
+
 void WindowCache::applyRoot(xcb_atom_t atom, const Property& p) {
     const auto& a = x_.atoms();
     if (atom == a._NET_CLIENT_LIST) {
@@ -332,11 +350,9 @@ void WindowCache::applyRoot(xcb_atom_t atom, const Property& p) {
         staleWorkAreasAtom_ = currentDesktop_.has_value();
         if (!currentDesktop_) workAreas_.clear();
     } else if (atom == workAreasAtom_ && atom != XCB_ATOM_NONE) {
-        auto v = p.cardinals();
-        workAreas_.clear();
-        for (std::size_t i = 0; i + 4 <= v.size() && workAreas_.size() < 64; i += 4)
-            if (v[i] < 65536 && v[i + 1] < 65536 && v[i + 2] > 0 && v[i + 2] < 65536 && v[i + 3] > 0 && v[i + 3] < 65536)
-                workAreas_.emplace_back(v[i], v[i + 1], v[i + 2], v[i + 3]);
+        workAreas_ = areas(p.cardinals());
+    } else if (atom == a._NET_WORKAREA) {
+        desktopWorkAreas_ = areas(p.cardinals());
     } else if (atom == a._NET_SUPPORTING_WM_CHECK) {
         setWindowManagerCheck(firstWindow(p));
     }

@@ -95,6 +95,8 @@ public:
     // The usable areas a window manager publishes per monitor for the current desktop
     // (_GTK_WORKAREAS_D<n>); empty when it publishes none.
     const std::vector<Rect>& workAreas() const { return workAreas_; }
+    // The one usable area of the whole screen on the current desktop (_NET_WORKAREA), when published.
+    std::optional<Rect> desktopWorkArea() const;
     Size rootSize() const { return rootSize_; }
 
     // _NET_WM_ICON, read on first use and kept until the property changes.
@@ -141,6 +143,7 @@ private:
     xcb_atom_t workAreasAtom_ = XCB_ATOM_NONE;  // _GTK_WORKAREAS_D<current desktop>
     bool staleWorkAreasAtom_ = false;
     std::vector<Rect> workAreas_;
+    std::vector<Rect> desktopWorkAreas_;  // _NET_WORKAREA: one per desktop
     std::vector<Monitor> monitors_;
     Size rootSize_;
     bool staleMonitors_ = true;

@@ -680,12 +680,17 @@ std::vector<Screen> X11Desktop::screens() {
         if (!c || minimized(*c)) continue;
         if (auto s = parseStrut(c->strutPartial, c->strut, root)) struts.push_back(*s);
     }
+    const auto desktopArea = cache_->desktopWorkArea();
     auto screen = [&](std::string name, Rect frame) {
-        // A window manager that publishes each monitor's work area knows best; else subtract struts.
+        // A window manager that publishes each monitor's work area knows best; else subtract struts,
+        // and keep within the desktop's work area, which covers panels of the window manager's own
+        // that have no strut (fluxbox's toolbar).
         for (const auto& area : cache_->workAreas())
             if (frame.contains(area.origin) && area.maxX() <= frame.maxX() && area.maxY() <= frame.maxY())
                 return Screen{std::move(name), frame, area};
-        return Screen{std::move(name), frame, usableFrame(frame, root, struts)};
+        Rect usable = usableFrame(frame, root, struts);
+        if (desktopArea && desktopArea->intersects(usable)) usable = intersection(usable, *desktopArea);
+        return Screen{std::move(name), frame, usable};
     };
     for (const auto& m : cache_->monitors()) out.push_back(screen(m.name, m.frame));
     if (out.empty() && root.width > 0) out.push_back(screen("screen", Rect(0, 0, root.width, root.height)));
