@@ -266,7 +266,10 @@ void WindowManager::closeGroup(const Uuid& groupID, bool recordUndo) {
     if (recordUndo) undoBase = captureGroupingUndo();
     logLifecycleGroup("close-group-action", *group);
     endGroup(group, GroupEnd::forgotten);
-    if (undoBase) recordGroupingUndo(*undoBase);
+    if (!undoBase) return;
+    recordGroupingUndo(*undoBase);
+    setStatus(L10n::text("Deleted %@ — %@ undoes it",
+                         {groupName(*group), effectiveShortcut(GroupShortcutAction::undoGrouping, groupShortcuts_).displayName()}));
 }
 
 void WindowManager::endGroup(const GroupRef& group, GroupEnd end) {

@@ -164,6 +164,7 @@ const Translation simplifiedChineseTable[] = {
     {"Could not restore window positions. Undo remains available.", "无法恢复窗口位置。仍可再次撤销。"},
     {"Grouping undone; unavailable windows were skipped", "已撤销编组；已跳过不可用的窗口"},
     {"Grouping undone", "已撤销编组"},
+    {"Deleted %@ — %@ undoes it", "已删除 %1$@ — 按 %2$@ 可撤销"},
     // Saved groups and restoration
     {"Waiting for windows to reopen", "等待窗口重新打开"},
     {"Restored %@ saved tab group(s)", "已恢复 %@ 个已保存的标签组"},

@@ -80,6 +80,7 @@ TEST_F(Undo, DeletedGroupComesBackAsItWasInItsPlace) {
 
     tick(3);  // the creations' own activations are over
     manager->closeGroup(firstID, true);
+    EXPECT_EQ(manager->status(), L10n::text("Deleted %@ — %@ undoes it", {"Work", "Ctrl+Alt+Z"}));
     manager->renameGroup(second->id, "Later");
     manager->undoGrouping();
     auto back = live(firstID);
