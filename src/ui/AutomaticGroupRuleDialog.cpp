@@ -94,9 +94,6 @@ AutomaticGroupRuleDialog::AutomaticGroupRuleDialog(WindowManager& manager, const
     layout->addWidget(scopeLabel);
     layout->addWidget(scope_);
 
-    applicationsBlock_ = new QWidget;
-    auto* block = new QVBoxLayout(applicationsBlock_);
-    block->setContentsMargins(0, 0, 0, 0);
     applications_ = new QListWidget;
     applications_->setAccessibleName(scopeLabel->text());
     applications_->setFixedHeight(190);
@@ -109,10 +106,10 @@ AutomaticGroupRuleDialog::AutomaticGroupRuleDialog(WindowManager& manager, const
         item->setCheckState(initial.applicationIDs.contains(app.id.toStdString()) ? Qt::Checked : Qt::Unchecked);
     }
     noApplication_ = caption(L10n::text("Select at least one application; otherwise no windows will match."));
-    block->addWidget(applications_);
-    block->addWidget(noApplication_);
-    block->addWidget(caption(L10n::text("Open an application window to add it to this list.")));
-    layout->addWidget(applicationsBlock_);
+    applicationsHint_ = caption(L10n::text("Open an application window to add it to this list."));
+    layout->addWidget(applications_);
+    layout->addWidget(noApplication_);
+    layout->addWidget(applicationsHint_);
 
     auto* keywordsLabel = new QLabel(qtext(L10n::text("Title keywords (optional)")));
     keywords_ = new QLineEdit(qtext(initial.titleKeywords));
@@ -133,7 +130,9 @@ AutomaticGroupRuleDialog::AutomaticGroupRuleDialog(WindowManager& manager, const
     cancel->setAccessibleName(cancel->text());
     save_->setDefault(true);
     layout->addWidget(buttons);
-    setMinimumWidth(530);
+    // Set on the content, not the dialog: a dialog with a minimum of its own is not kept as tall
+    // as its layout, and the application list, which comes and goes with the scope, would overlap.
+    keywords_->setMinimumWidth(480);
 
     connect(scope_, &QComboBox::currentIndexChanged, this, &AutomaticGroupRuleDialog::renderScope);
     connect(applications_, &QListWidget::itemChanged, this, &AutomaticGroupRuleDialog::renderScope);
@@ -145,6 +144,13 @@ AutomaticGroupRuleDialog::AutomaticGroupRuleDialog(WindowManager& manager, const
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     renderScope();
     renderSave();
+}
+
+void AutomaticGroupRuleDialog::showEvent(QShowEvent* event) {
+    // Wrapped captions give the layout a height for each width, which a dialog does not take by
+    // itself: shown at its first size, its captions overlapped the application list.
+    setMinimumHeight(heightForWidth(width()));
+    QDialog::showEvent(event);
 }
 
 AutomaticGroupRule AutomaticGroupRuleDialog::rule() const {
@@ -159,8 +165,13 @@ AutomaticGroupRule AutomaticGroupRuleDialog::rule() const {
 
 void AutomaticGroupRuleDialog::renderScope() {
     const auto current = rule();
-    applicationsBlock_->setVisible(current.applicationScope != Scope::all);
+    const bool listed = current.applicationScope != Scope::all;
+    applications_->setVisible(listed);
+    applicationsHint_->setVisible(listed);
     noApplication_->setVisible(current.applicationScope == Scope::onlySelected && current.applicationIDs.empty());
+    if (!isVisible()) return;
+    setMinimumHeight(heightForWidth(width()));
+    resize(width(), minimumHeight());
 }
 
 void AutomaticGroupRuleDialog::renderSave() {

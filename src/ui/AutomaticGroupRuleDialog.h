@@ -24,6 +24,9 @@ public:
     // The rule as edited so far.
     AutomaticGroupRule rule() const;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void renderScope();
     void renderSave();
@@ -32,9 +35,9 @@ private:
     Uuid groupID_;
     QCheckBox* enabled_;
     QComboBox* scope_;
-    QWidget* applicationsBlock_;
     QListWidget* applications_;
     QLabel* noApplication_;
+    QLabel* applicationsHint_;
     QLineEdit* keywords_;
     QPushButton* save_;
 };

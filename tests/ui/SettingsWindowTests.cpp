@@ -9,6 +9,8 @@
 #include <QSignalSpy>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -310,6 +312,13 @@ TEST_F(SettingsWindowTest, TheRuleEditorStartsFromTheGroupsApplicationsAndSavesO
     ASSERT_TRUE(dialog);
     const AutomaticGroupRule offered{AutomaticGroupRule::ApplicationScope::onlySelected, {"org.example.Notes", "org.example.Terminal"}, ""};
     EXPECT_EQ(dialog->rule(), offered) << "not every window on the desktop";
+    QTest::qWaitForWindowExposed(dialog);
+    auto* list = named<QListWidget>(*dialog, "Applications");
+    ASSERT_TRUE(list);
+    for (auto* label : dialog->findChildren<QLabel*>())
+        if (label->isVisible())
+            EXPECT_FALSE(label->geometry().intersects(list->geometry()))
+                << label->text().toStdString() << " lies over the application list";
     named<QCheckBox>(*dialog, "Enable automatic grouping")->setChecked(true);
     dialog->reject();
     EXPECT_FALSE(manager->groups().front()->automaticMembership.isEnabled) << "Cancel keeps nothing";
