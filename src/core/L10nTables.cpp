@@ -439,6 +439,7 @@ const Translation simplifiedChineseTable[] = {
     {"minimise a group", "最小化标签组"},
     {"close a group's windows, asking first as the settings say", "关闭标签组的窗口，按设置先询问"},
     {"rename a group", "重命名标签组"},
+    {"undo the last grouping step", "撤销上一次编组操作"},
     {"print one JSON line per change until Velmora quits", "每次变化输出一行 JSON，直到 Velmora 退出"},
     {"open the settings window", "打开设置窗口"},
     {"open the window switcher", "打开窗口切换器"},

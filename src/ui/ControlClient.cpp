@@ -36,6 +36,7 @@ constexpr Verb verbs[] = {
     {"minimise", "minimise GROUP", "minimise a group"},
     {"close", "close GROUP", "close a group's windows, asking first as the settings say"},
     {"rename", "rename GROUP NAME", "rename a group"},
+    {"undo", "undo", "undo the last grouping step"},
     {"watch", "watch", "print one JSON line per change until Velmora quits"},
     {"settings", "settings", "open the settings window"},
     {"switcher", "switcher", "open the window switcher"},
@@ -108,6 +109,7 @@ std::variant<Call, std::string> callFor(const Verb& verb, QStringList rest) {
     if (name == "minimise") return exactly("Minimise", 1);
     if (name == "close") return exactly("Close", 1);
     if (name == "rename") return exactly("Rename", 2);
+    if (name == "undo") return exactly("Undo", 0);
     if (name == "settings") return exactly("OpenSettings", 0);
     return exactly("OpenSwitcher", 0);
 }

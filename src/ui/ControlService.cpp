@@ -395,6 +395,12 @@ void ControlService::Rename(const QString& groupName, const QString& name) {
     if (const auto g = group(groupName)) manager_.renameGroup(g->id, text);
 }
 
+void ControlService::Undo() {
+    if (!admitted()) return;
+    if (manager_.groupingUndoCount() == 0) return fail(Error::notDone, "There is no grouping step to undo");
+    manager_.undoGrouping();
+}
+
 void ControlService::OpenSwitcher() {
     if (admitted()) manager_.beginWindowPreview();
 }

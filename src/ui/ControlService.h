@@ -58,6 +58,8 @@ public slots:
     // Asks the group's windows to close, asking the user first unless the settings say not to.
     Q_SCRIPTABLE void Close(const QString& group);
     Q_SCRIPTABLE void Rename(const QString& group, const QString& name);
+    // Takes back the last grouping step, as the undo shortcut does.
+    Q_SCRIPTABLE void Undo();
     Q_SCRIPTABLE void OpenSwitcher();
     Q_SCRIPTABLE void OpenSettings();
 

@@ -106,6 +106,10 @@ TEST_F(ControlServiceTest, EachMethodReachesTheManagersOwnOperation) {
     EXPECT_FALSE(manager->minimizedGroupIDs().contains(g->id));
     called("Detach", {xid(c)});
     EXPECT_EQ(titles(*g), (Titles{"a", "b"}));
+    called("Undo");
+    ASSERT_EQ(manager->groups().size(), 1u);
+    EXPECT_EQ(titles(*manager->groups().front()), (Titles{"a", "c", "b"})) << "the detached window is back in its place";
+    called("Detach", {xid(c)});
 
     const auto listing = nlohmann::json::parse(called("List"));
     ASSERT_EQ(listing["groups"].size(), 1u);
@@ -123,6 +127,8 @@ TEST_F(ControlServiceTest, EachMethodReachesTheManagersOwnOperation) {
 }
 
 TEST_F(ControlServiceTest, ABadArgumentIsAnErrorThatSaysWhatAndMovesNothing) {
+    const std::string prefix = "org.velmora.Velmora1.Error.";
+    EXPECT_EQ(call("Undo").errorName().toStdString(), prefix + "NotDone") << "nothing to undo yet";
     const auto g = makeGroup({a, b});
     const QString group = QString::fromStdString(g->id.toString());
     const std::string selected = g->selectedID;
@@ -138,7 +144,6 @@ TEST_F(ControlServiceTest, ABadArgumentIsAnErrorThatSaysWhatAndMovesNothing) {
         QVariantList arguments;
         const char* error;
     };
-    const std::string prefix = "org.velmora.Velmora1.Error.";
     for (const auto& k : std::vector<Case>{
              {"Group", {QStringList{}}, "InvalidArgument"},
              {"Group", {QStringList{"0"}}, "InvalidArgument"},
