@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts a private test desktop: Xvfb (on a display it picks itself, never :0) with openbox
 # (or VELMORA_TEST_WM),
-# HOME and XDG folders in a temporary folder, all in one process group with output detached.
+# HOME and XDG folders in a temporary folder, and a session bus at $XDG_RUNTIME_DIR/bus (found there
+# by D-Bus clients when DBUS_SESSION_BUS_ADDRESS is unset), all in one process group with output detached.
 # Prints the DISPLAY, then waits; everything is cleaned up on exit or on a signal.
 #   scripts/test-desktop.sh            # prints ":N" and keeps running until interrupted
 #   scripts/test-desktop.sh COMMAND... # runs COMMAND with DISPLAY set, then cleans up
@@ -9,11 +10,13 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 folder=$(mktemp -d /tmp/velmora-desktop-XXXXXX)
 server=""
+bus=""
 manager=""
 
 cleanup() {
   trap - EXIT INT TERM HUP
   [ -n "$manager" ] && kill -TERM -- "-$manager" 2>/dev/null || true
+  [ -n "$bus" ] && kill -TERM -- "-$bus" 2>/dev/null || true
   [ -n "$server" ] && kill -TERM -- "-$server" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$folder"
@@ -35,6 +38,16 @@ for _ in $(seq 100); do
   kill -0 "$server" 2>/dev/null || { echo "Xvfb failed, see $folder/xvfb.log" >&2; exit 1; }
   sleep 0.1
 done
+setsid dbus-daemon --session --nofork --nopidfile --address="unix:path=$XDG_RUNTIME_DIR/bus" --print-address=9 \
+  9>"$folder/bus" </dev/null >"$folder/dbus.log" 2>&1 &
+bus=$!
+for _ in $(seq 100); do
+  [ -s "$folder/bus" ] && break
+  kill -0 "$bus" 2>/dev/null || { echo "dbus-daemon failed, see $folder/dbus.log" >&2; exit 1; }
+  sleep 0.1
+done
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/bus"
+
 number=$(head -n1 "$folder/display")
 [ -n "$number" ] || { echo "Xvfb reported no display" >&2; exit 1; }
 export DISPLAY=":$number"

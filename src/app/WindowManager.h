@@ -141,7 +141,11 @@ public:
     void activateWindowFromPreview(const std::string& windowID);
     WindowRef resolvedLastFocusedWindow();
     void navigateGroup(GroupShortcutAction action);
+    // The group keyboard navigation moves in: the focused window's, else the one shown last.
+    GroupRef navigationGroup(const WindowRef& focused) const;
     std::optional<Uuid> lastActiveGroupID() const { return lastActiveGroupID_; }
+    // The group of the window in focus as the last sync pass saw it; none when that window is in no group.
+    std::optional<Uuid> focusedGroupID() const { return focusedGroupID_; }
 
     // Group frames: the strip's handles, zoom and screen-region layouts.
     void moveGroup(const Uuid& groupID, Point origin);
@@ -151,6 +155,9 @@ public:
     void layoutUngroupedWindow(const WindowRef& window, GroupLayout layout, const Rect& originalFrame,
                                const Rect& visibleFrame);
     std::optional<Uuid> layoutGroupID(const AccessibilityWindow& window) const;
+    // Lays out the window's group, or the window alone, on the usable frame of the screen it is on
+    // (the primary one when it is on none); false when no screen is known.
+    bool layoutWhereItIs(const WindowRef& window, GroupLayout layout);
 
     // Moving tabs between groups and out of them; `before` is the tab the window goes in front of
     // (none: the end). Points are root pixels, like every frame here.
@@ -224,6 +231,8 @@ signals:
     void trustedChanged();
     void statusChanged();
     void groupsChanged();  // the list or any group's members, name or selection
+    void groupMinimizedChanged(const Uuid& groupID, bool minimized);
+    void focusedGroupChanged();
     void savedGroupsChanged();
     void windowOrderChanged();
     // The add-to-group shortcut, a recorded group shortcut, or the recording state.
@@ -293,6 +302,8 @@ private:
     void syncGroupDesktop(const GroupRef& group);
     void moveMembers(const TabGroup& group, const Rect& frame, const WindowRef& except = nullptr);
     void fitGroupToScreen(const GroupRef& group);
+    // The screen containing the point, else the primary one; none when no screen is known.
+    std::optional<Screen> screenOrPrimary(Point point);
     // Groups left on a monitor that went away go onto the primary one.
     void keepGroupsOnScreens();
     std::optional<Rect> zoomRestoreFrame(const Uuid& groupID) const;
@@ -393,6 +404,7 @@ private:
     GroupRestorationState<SavedWindowMember> restorationState_;
     bool isRestoringGroups_ = false;
     std::optional<Uuid> lastActiveGroupID_;
+    std::optional<Uuid> focusedGroupID_;
     std::unordered_map<Uuid, TaskId> pendingTitlePersistence_;
     RecentWindowOrder recentWindowOrder_;
     ApplicationPriority applicationPriorities_;

@@ -36,7 +36,7 @@ void WindowManager::activate(const Uuid& groupID, const std::string& windowID, b
 
     const bool wasActive = lastActiveGroupID_ == groupID;
     lastActiveGroupID_ = groupID;
-    minimizedGroupIDs_.erase(groupID);
+    if (minimizedGroupIDs_.erase(groupID)) emit groupMinimizedChanged(groupID, false);
     autoHiddenGroupIDs_.erase(groupID);
     if (tabStrips_) tabStrips_->unhide(groupID);
     setSelectedMember(*group, windowID);
@@ -197,6 +197,10 @@ void WindowManager::syncFocusedGroupSelection() {
     auto focused = focusedWindow();
     if (!focused || awaitsAskedFocus(focused->element)) return;
     const auto group = groupWithMember(focused->id);
+    if (const auto id = group ? std::optional(group->id) : std::nullopt; id != focusedGroupID_) {
+        focusedGroupID_ = id;
+        emit focusedGroupChanged();
+    }
     if (!group) return;
     const auto window = windowWithID(group->windows, focused->id);
     // A member shown over the focused one without taking the keyboard stays the selected tab.
@@ -251,6 +255,11 @@ void WindowManager::finishTabNavigation() {
     for (const auto& g : groups_) syncSavedGroup(g);
 }
 
+GroupRef WindowManager::navigationGroup(const WindowRef& focused) const {
+    if (auto current = focused ? group(*focused) : nullptr) return current;
+    return lastActiveGroupID_ ? liveGroup(*lastActiveGroupID_) : nullptr;
+}
+
 void WindowManager::navigateGroup(GroupShortcutAction action) {
     if (action == GroupShortcutAction::undoGrouping) {
         finishTabNavigation();
@@ -261,8 +270,7 @@ void WindowManager::navigateGroup(GroupShortcutAction action) {
     if (!tabStep) finishTabNavigation();
 
     auto focused = focusedWindow();
-    GroupRef current = focused ? group(*focused) : nullptr;
-    if (!current && lastActiveGroupID_) current = liveGroup(*lastActiveGroupID_);
+    GroupRef current = navigationGroup(focused);
 
     if (action == GroupShortcutAction::previousGroup || action == GroupShortcutAction::nextGroup) {
         std::vector<Uuid> ids;

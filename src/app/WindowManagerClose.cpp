@@ -107,7 +107,7 @@ void WindowManager::minimizeGroup(const Uuid& groupID) {
     if (!group) return;
     // An application that refuses keeps its window; the strip goes regardless.
     for (const auto& w : group->windows) platform_.windows.setMinimized(w->element, true);
-    minimizedGroupIDs_.insert(groupID);
+    if (minimizedGroupIDs_.insert(groupID).second) emit groupMinimizedChanged(groupID, true);
     autoHiddenGroupIDs_.erase(groupID);
     if (tabStrips_) tabStrips_->hide(groupID);
     setStatus(L10n::text("Minimized tab group — use Show to restore it"));

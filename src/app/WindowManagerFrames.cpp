@@ -205,12 +205,8 @@ void WindowManager::moveGroup(const Uuid& groupID, Point origin) {
 void WindowManager::toggleZoomGroup(const Uuid& groupID) {
     auto group = liveGroup(groupID);
     if (!group) return;
-    auto where = screen({group->frame.midX(), group->frame.midY()});
-    if (!where) {
-        auto all = platform_.screens.screens();
-        if (all.empty()) return;
-        where = all.front();
-    }
+    const auto where = screenOrPrimary({group->frame.midX(), group->frame.midY()});
+    if (!where) return;
     endGroupJoinProtection(groupID);
     const Rect maximized = GroupZoomPolicy::maximizedContentFrame(
         axVisibleFrame(*where), stripReservedHeight(where->frame.origin));
@@ -238,6 +234,26 @@ void WindowManager::takeZoomTransition(TabGroup& group, const GroupZoomTransitio
 std::optional<Uuid> WindowManager::layoutGroupID(const AccessibilityWindow& window) const {
     if (const auto g = groupWithMember(window.id)) return g->id;
     return std::nullopt;
+}
+
+std::optional<Screen> WindowManager::screenOrPrimary(Point point) {
+    if (auto where = screen(point)) return where;
+    const auto all = platform_.screens.screens();
+    if (all.empty()) return std::nullopt;
+    return all.front();
+}
+
+bool WindowManager::layoutWhereItIs(const WindowRef& window, GroupLayout layout) {
+    const auto groupID = layoutGroupID(*window);
+    const auto group = groupID ? liveGroup(*groupID) : nullptr;
+    const Rect frame = group ? group->frame : window->frame;
+    const auto where = screenOrPrimary({frame.midX(), frame.midY()});
+    if (!where) return false;
+    if (group)
+        layoutGroup(group->id, layout, frame, axVisibleFrame(*where));
+    else
+        layoutUngroupedWindow(window, layout, frame, axVisibleFrame(*where));
+    return true;
 }
 
 void WindowManager::layoutGroup(const Uuid& groupID, GroupLayout layout, const Rect& originalFrame, const Rect& visibleFrame) {

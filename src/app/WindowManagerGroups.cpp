@@ -288,6 +288,10 @@ void WindowManager::endGroup(const GroupRef& group, GroupEnd end) {
     if (tabNavigationGroupID_ == id) tabNavigationGroupID_.reset();
     std::erase(groups_, group);
     emit groupsChanged();
+    if (focusedGroupID_ == id) {
+        focusedGroupID_.reset();
+        emit focusedGroupChanged();
+    }
     if (end == GroupEnd::forgotten) deleteSavedGroup(id);
     refreshWindowBadges();
 }

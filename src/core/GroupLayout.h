@@ -1,6 +1,7 @@
 #pragma once
 // The screen regions a group or a single window can be laid out in. Names are the stored and
-// logged form; titles are English L10n keys (callers pass them through L10n::text).
+// logged form; region names ("left-half") what scripts type; titles are English L10n keys
+// (callers pass them through L10n::text).
 #include <array>
 #include <optional>
 #include <string_view>
@@ -39,6 +40,8 @@ inline constexpr std::array<GroupLayout, 19> allGroupLayouts{
 
 std::string_view name(GroupLayout layout);
 std::optional<GroupLayout> groupLayoutNamed(std::string_view name);
+std::string_view regionName(GroupLayout layout);
+std::optional<GroupLayout> groupLayoutForRegion(std::string_view regionName);
 std::string_view title(GroupLayout layout);
 
 }  // namespace corvane

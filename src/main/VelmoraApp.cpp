@@ -15,6 +15,7 @@
 #include "app/persistence/FileSettingsStore.h"
 #include "app/persistence/LegacyDefaultsMigrator.h"
 #include "core/L10n.h"
+#include "ui/ControlService.h"
 #include "ui/GroupWindowClosePanel.h"
 #include "ui/PixelScale.h"
 #include "ui/RegionOutlinePanel.h"
@@ -109,6 +110,13 @@ std::optional<int> VelmoraApp::start() {
 
     window_ = std::make_unique<SettingsWindow>(*manager_);
     connect(instance_.get(), &SingleInstance::showRequested, window_.get(), &SettingsWindow::present);
+    control_ = std::make_unique<ControlService>(*manager_);
+    connect(control_.get(), &ControlService::settingsRequested, window_.get(), &SettingsWindow::present);
+    if (QString problem;
+        !control_->serve(QDBusConnection::sessionBus(), ControlBus::serviceName(qEnvironmentVariable("DISPLAY")), problem))
+        std::cerr << L10n::text("Velmora runs without its D-Bus interface, so velmora commands cannot reach it: %@",
+                                {problem.toStdString()})
+                  << '\n';
     showTrayOrWindow();
     return std::nullopt;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The running program: the settings store (carried over from the former identity first), the X
 // desktop, the one manager with its tab strips, the tray icon with its menu and the settings
-// window, all alive for the whole run. Another start on the same display only asks this one to
-// show its window.
+// window, and the D-Bus interface scripts reach it by, all alive for the whole run. Another start
+// on the same display only asks this one to show its window.
 #include <QObject>
 #include <iosfwd>
 #include <memory>
@@ -15,6 +15,7 @@ class QSystemTrayIcon;
 
 namespace corvane {
 
+class ControlService;
 class GroupWindowClosePanel;
 class RegionOutlinePanel;
 class SettingsWindow;
@@ -56,6 +57,7 @@ private:
     std::unique_ptr<GroupWindowClosePanel> closeConfirmation_;
     std::unique_ptr<WindowManager> manager_;
     std::unique_ptr<SettingsWindow> window_;
+    std::unique_ptr<ControlService> control_;  // goes before the manager and the window it calls
     std::unique_ptr<TrayMenu> menu_;
     std::unique_ptr<QSystemTrayIcon> tray_;
 };

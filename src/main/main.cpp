@@ -1,4 +1,5 @@
-// The velmora command: start Velmora on this X display, or answer one question and exit.
+// The velmora command: start Velmora on this X display, answer one question, or pass a verb to
+// the running Velmora, and exit.
 #include <QApplication>
 #include <QSocketNotifier>
 #include <QtGlobal>
@@ -14,6 +15,7 @@
 
 #include "VelmoraApp.h"
 #include "core/L10n.h"
+#include "ui/ControlClient.h"
 #include "ui/Symbols.h"
 
 namespace {
@@ -37,7 +39,10 @@ void printUsage(std::ostream& out) {
         << L10n::text("Gathers windows of any application into tab groups on this X11 display.") << "\n\n"
         << "  --list-windows  " << L10n::text("print the windows Velmora can group, then the status line") << '\n'
         << "  --version       " << L10n::text("print the version") << '\n'
-        << "  --help          " << L10n::text("print this help") << '\n';
+        << "  --help          " << L10n::text("print this help") << "\n\n"
+        << L10n::text("Usage: velmora VERB [ARGUMENTS], to control the Velmora running on this display:") << '\n';
+    ControlClient::printVerbs(out);
+    out << L10n::text("WINDOW is an X window id (decimal or 0x hex) or active; GROUP is a group's id or name.") << '\n';
 }
 
 // Why this session cannot run Velmora, if it cannot.
@@ -76,6 +81,14 @@ void quitOnSignals(QObject* owner) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && ControlClient::isVerb(argv[1])) {
+        if (auto problem = sessionProblem()) {
+            std::cerr << *problem << '\n';
+            return 1;
+        }
+        QCoreApplication app(argc, argv);
+        return ControlClient::run(QCoreApplication::arguments().mid(1), qEnvironmentVariable("DISPLAY"), std::cout, std::cerr);
+    }
     const auto command = parse(argc, argv);
     if (!command) {
         printUsage(std::cerr);

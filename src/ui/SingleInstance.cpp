@@ -48,6 +48,10 @@ SingleInstance::~SingleInstance() {
 }
 
 QString SingleInstance::keyFor(uid_t uid, const QString& display) {
+    return QStringLiteral("velmora-%1-%2").arg(uid).arg(displayKey(display));
+}
+
+QString SingleInstance::displayKey(const QString& display) {
     QString reduced = display;
     if (reduced.startsWith(QLatin1String("unix:"))) reduced.remove(0, 4);
     if (int colon = reduced.lastIndexOf(QLatin1Char(':')); colon >= 0) {
@@ -55,7 +59,7 @@ QString SingleInstance::keyFor(uid_t uid, const QString& display) {
     }
     if (reduced.startsWith(QLatin1Char(':'))) reduced.remove(0, 1);
     reduced.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]")), QStringLiteral("_"));
-    return QStringLiteral("velmora-%1-%2").arg(uid).arg(reduced);
+    return reduced;
 }
 
 QString SingleInstance::folderFor(const QString& runtimeFolder, const QString& cacheFolder, const QString& home,

@@ -30,6 +30,8 @@ public:
     // "velmora-<uid>-<display>", with the display reduced to host and number (":0", ":0.1" and
     // "unix:0" are all "0") and anything but letters, digits, '-' and '_' turned into '_'.
     static QString keyFor(uid_t uid, const QString& display);
+    // The display part of the key: "0" for ":0.1", "localhost_10" for "localhost:10.0".
+    static QString displayKey(const QString& display);
     // Where the lock and socket live: `runtimeFolder` ($XDG_RUNTIME_DIR) when it is an absolute path,
     // else "Velmora/instance-<host>" in the user's cache folder (`cacheFolder`, $XDG_CACHE_HOME, when
     // absolute, else "<home>/.cache"). Inside the home no other user can make the folder first, as

@@ -443,8 +443,10 @@ void TabStripView::setSelectedID(const std::string& windowID) {
 }
 
 void TabStripView::select(const std::string& windowID) {
-    setSelectedID(windowID);
+    // Reported first: the manager makes the change itself, and only a change it makes reaches
+    // those who follow its groups.
     if (callbacks_.onSelect) callbacks_.onSelect(windowID);
+    setSelectedID(windowID);
 }
 
 void TabStripView::detach(const std::string& windowID, std::optional<Point> point) {

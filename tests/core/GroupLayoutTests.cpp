@@ -13,14 +13,17 @@ using namespace corvane;
 using enum GroupLayout;
 
 TEST(GroupLayout, NamesRoundTripAndTitlesAreTranslated) {
-    std::set<std::string_view> names, titles;
+    std::set<std::string_view> names, regionNames, titles;
     for (auto layout : allGroupLayouts) {
         EXPECT_EQ(groupLayoutNamed(name(layout)), layout) << name(layout);
+        EXPECT_EQ(groupLayoutForRegion(regionName(layout)), layout) << regionName(layout);
+        regionNames.insert(regionName(layout));
         EXPECT_TRUE(L10n::hasTranslation(title(layout), L10n::simplifiedChinese)) << title(layout);
         names.insert(name(layout));
         titles.insert(title(layout));
     }
     EXPECT_EQ(names.size(), allGroupLayouts.size());
+    EXPECT_EQ(regionNames.size(), allGroupLayouts.size());
     EXPECT_EQ(titles.size(), allGroupLayouts.size());
     EXPECT_EQ(name(leftTwoThirds), "leftTwoThirds");
     EXPECT_EQ(title(leftTwoThirds), "Left 2/3");
@@ -29,6 +32,8 @@ TEST(GroupLayout, NamesRoundTripAndTitlesAreTranslated) {
     EXPECT_EQ(allGroupLayouts.back(), restore);
     EXPECT_EQ(groupLayoutNamed("Left"), std::nullopt);
     EXPECT_EQ(groupLayoutNamed(""), std::nullopt);
+    EXPECT_EQ(regionName(rightThird), "right-third");
+    EXPECT_EQ(groupLayoutForRegion("left"), std::nullopt) << "scripts use region names, not stored names";
 }
 
 namespace {

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <vector>
 
@@ -43,6 +44,29 @@ pid_t launch(const std::vector<std::string>& args, const std::filesystem::path& 
         if (fd != keepFd) close(fd);
     execvp(argv[0], argv.data());
     _exit(127);
+}
+
+// Launches the program `args` makes for a descriptor it writes one line to once it is ready (its
+// display, its address), and returns that line; none when it gives none within the start timeout.
+std::optional<std::string> launchReportingLine(const std::function<std::vector<std::string>(int fd)>& args,
+                                               const std::filesystem::path& log, pid_t& pid) {
+    int fds[2];
+    if (pipe(fds) != 0) return std::nullopt;
+    pid = launch(args(fds[1]), log, fds[1]);
+    close(fds[1]);
+    std::string line;
+    const auto deadline = std::chrono::steady_clock::now() + startTimeout;
+    while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        pollfd p{fds[0], POLLIN, 0};
+        if (poll(&p, 1, 200) <= 0) continue;
+        char buffer[256];
+        const ssize_t n = read(fds[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        line.append(buffer, std::size_t(n));
+    }
+    close(fds[0]);
+    if (line.find('\n') == std::string::npos) return std::nullopt;
+    return line.substr(0, line.find('\n'));
 }
 
 void terminateGroup(pid_t& pid) {
@@ -201,6 +225,8 @@ std::unique_ptr<TestDesktop> TestDesktop::start(TestWindowManager manager, std::
 
     d->server_ = XServer::start(d->folder_ / "xvfb.log", error);
     if (!d->server_) return nullptr;
+    d->bus_ = SessionBus::start(d->folder_ / "runtime", d->folder_ / "dbus.log", error);
+    if (!d->bus_) return nullptr;
     d->display_ = d->server_->display();
     setenv("DISPLAY", d->display_.c_str(), 1);
     if (!d->startWindowManager(false, error)) return nullptr;
@@ -209,31 +235,17 @@ std::unique_ptr<TestDesktop> TestDesktop::start(TestWindowManager manager, std::
 
 std::unique_ptr<XServer> XServer::start(const std::filesystem::path& log, std::string& error) {
     std::unique_ptr<XServer> server(new XServer);
-    int fds[2];
-    if (pipe(fds) != 0) {
-        error = "cannot make a pipe";
-        return nullptr;
-    }
-    server->pid_ = launch({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
-                           "-noreset"},
-                          log, fds[1]);
-    close(fds[1]);
-    std::string number;
-    const auto deadline = std::chrono::steady_clock::now() + startTimeout;
-    while (number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-        pollfd p{fds[0], POLLIN, 0};
-        if (poll(&p, 1, 200) <= 0) continue;
-        char buffer[32];
-        const ssize_t n = read(fds[0], buffer, sizeof buffer);
-        if (n <= 0) break;
-        number.append(buffer, std::size_t(n));
-    }
-    close(fds[0]);
-    if (number.find('\n') == std::string::npos) {
+    auto number = launchReportingLine(
+        [](int fd) {
+            return std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fd), "-screen", "0", "1280x800x24",
+                                            "-nolisten", "tcp", "-noreset"};
+        },
+        log, server->pid_);
+    if (!number) {
         error = "Xvfb did not report a display (see " + log.string() + ")";
         return nullptr;
     }
-    server->display_ = ":" + number.substr(0, number.find('\n'));
+    server->display_ = ":" + *number;
     return server;
 }
 
@@ -244,8 +256,35 @@ XServer::~XServer() {
     waitpid(pid_, &status, 0);
 }
 
+std::unique_ptr<SessionBus> SessionBus::start(const std::filesystem::path& folder, const std::filesystem::path& log,
+                                              std::string& error) {
+    std::unique_ptr<SessionBus> bus(new SessionBus);
+    auto address = launchReportingLine(
+        [&](int fd) {
+            return std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--nopidfile",
+                                            "--address=unix:path=" + (folder / "bus").string(),
+                                            "--print-address=" + std::to_string(fd)};
+        },
+        log, bus->pid_);
+    if (!address) {
+        error = "dbus-daemon did not report its address: " + tailOf(log);
+        return nullptr;
+    }
+    bus->address_ = *address;
+    setenv("DBUS_SESSION_BUS_ADDRESS", bus->address_.c_str(), 1);
+    return bus;
+}
+
+SessionBus::~SessionBus() {
+    if (pid_ <= 0) return;
+    kill(-pid_, SIGTERM);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+}
+
 TestDesktop::~TestDesktop() {
     terminateGroup(windowManager_);
+    bus_.reset();
     server_.reset();
     std::error_code ec;
     if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);

@@ -1,6 +1,6 @@
 #pragma once
-// A private X server (Xvfb, never :0) with openbox, xfwm4 or fluxbox, its own HOME and XDG folders, for the
-// real-X tests and benchmarks. Each program runs in its own process group, killed on teardown.
+// A private X server (Xvfb, never :0) with openbox, xfwm4 or fluxbox, its own HOME and XDG folders and
+// session bus, for the real-X tests and benchmarks. Each program runs in its own process group, killed on teardown.
 #include <sys/types.h>
 
 #include <filesystem>
@@ -21,6 +21,22 @@ public:
 private:
     XServer() = default;
     std::string display_;
+    pid_t pid_ = -1;
+};
+
+// One dbus-daemon for a session, listening in `folder`, in its own process group, terminated when
+// destroyed. Starting one points DBUS_SESSION_BUS_ADDRESS at it, so no test reaches the user's bus.
+class SessionBus {
+public:
+    // nullptr with `error` when the daemon does not report its address; its log goes to `log`.
+    static std::unique_ptr<SessionBus> start(const std::filesystem::path& folder, const std::filesystem::path& log,
+                                             std::string& error);
+    ~SessionBus();
+    const std::string& address() const { return address_; }
+
+private:
+    SessionBus() = default;
+    std::string address_;
     pid_t pid_ = -1;
 };
 
@@ -51,6 +67,7 @@ private:
     TestDesktop() = default;
     std::filesystem::path folder_;
     std::unique_ptr<XServer> server_;
+    std::unique_ptr<SessionBus> bus_;
     std::string display_;
     TestWindowManager manager_ = TestWindowManager::openbox;
     pid_t windowManager_ = -1;
