@@ -252,6 +252,7 @@ void WindowManager::finishTabNavigation() {
 }
 
 void WindowManager::navigateGroup(GroupShortcutAction action) {
+    if (action == GroupShortcutAction::quickSearch) return toggleWindowSearch();
     const bool tabStep = action == GroupShortcutAction::previousTab || action == GroupShortcutAction::nextTab;
     if (!tabStep) finishTabNavigation();
 

@@ -5,7 +5,6 @@
 namespace corvane {
 
 void WindowManager::reconcileAutomaticGroupMembers() {}
-void WindowManager::recordApplicationUse(const RunningApplication&) {}
 void WindowManager::captureGroupingUndo() {}
 void WindowManager::recordGroupingUndo() {}
 

@@ -1,6 +1,6 @@
 #pragma once
 // The group actions that global shortcuts trigger, in the order key presses are matched, with
-// their stored names and default shortcuts (Ctrl+Alt with an arrow or a digit).
+// their stored names and default shortcuts (Ctrl+Alt with an arrow, a digit or Space).
 #include <array>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -26,14 +26,15 @@ enum class GroupShortcutAction {
     tab7,
     tab8,
     tab9,
+    quickSearch,
 };
 
-inline constexpr std::array<GroupShortcutAction, 13> allGroupShortcutActions{
+inline constexpr std::array<GroupShortcutAction, 14> allGroupShortcutActions{
     GroupShortcutAction::previousGroup, GroupShortcutAction::nextGroup, GroupShortcutAction::previousTab,
     GroupShortcutAction::nextTab,       GroupShortcutAction::tab1,      GroupShortcutAction::tab2,
     GroupShortcutAction::tab3,          GroupShortcutAction::tab4,      GroupShortcutAction::tab5,
     GroupShortcutAction::tab6,          GroupShortcutAction::tab7,      GroupShortcutAction::tab8,
-    GroupShortcutAction::tab9,
+    GroupShortcutAction::tab9,          GroupShortcutAction::quickSearch,
 };
 
 // N for tab1 … tab9, nothing for the others.

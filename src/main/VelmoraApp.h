@@ -21,6 +21,7 @@ class SettingsWindow;
 class SingleInstance;
 class TabStripPanels;
 class WindowPreviewPanel;
+class WindowSearchPanel;
 class TrayMenu;
 class WindowBadgePanel;
 class WindowManager;
@@ -54,6 +55,7 @@ private:
     std::unique_ptr<RegionOutlinePanel> dropOutline_;
     std::unique_ptr<RegionOutlinePanel> layoutPreview_;
     std::unique_ptr<GroupWindowClosePanel> closeConfirmation_;
+    std::unique_ptr<WindowSearchPanel> searchPanel_;
     std::unique_ptr<WindowManager> manager_;
     std::unique_ptr<SettingsWindow> window_;
     std::unique_ptr<TrayMenu> menu_;
