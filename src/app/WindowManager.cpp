@@ -116,7 +116,7 @@ void WindowManager::teardown() {
         if (auto live = liveGroup(id)) syncSavedGroup(live);
     }
     savePendingGroups();
-    if (usageWrite_) writeSettings({});
+    if (usageUnsaved_) writeSettings({});
     tasks_.cancelAll();
 }
 

@@ -473,7 +473,7 @@ private:
     std::unique_ptr<WindowSearchController> windowSearch_;
 
     FrequentApplications frequentApplications_;
-    std::optional<TaskId> usageWrite_;       // usage waiting to be saved
+    bool usageUnsaved_ = false;
     std::optional<Seconds> lastUsageWrite_;  // when usage was saved last
     FavoriteWindows favoriteWindows_;
     PreviewApplicationSettings previewApplicationSettings_;

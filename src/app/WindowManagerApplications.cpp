@@ -24,11 +24,12 @@ void WindowManager::loadPreviewApplications() {
 
 void WindowManager::recordApplicationUse(const RunningApplication& application) {
     if (!application.bundleIdentifier ||
-        !frequentApplications_.record(*application.bundleIdentifier, platform_.scheduler.wallClock()) || usageWrite_)
+        !frequentApplications_.record(*application.bundleIdentifier, platform_.scheduler.wallClock()))
         return;
-    const Seconds now = platform_.scheduler.now();
-    const Seconds wait = lastUsageWrite_ ? std::max(Seconds(0), *lastUsageWrite_ + usageWriteInterval - now) : usageWriteInterval;
-    usageWrite_ = tasks_.after(wait, [this] { writeSettings({}); });
+    usageUnsaved_ = true;
+    // Within the minute the counts wait for the next activation after it, another save or the exit:
+    // no timer keeps a desktop at rest awake for them.
+    if (!lastUsageWrite_ || platform_.scheduler.now() - *lastUsageWrite_ >= usageWriteInterval) writeSettings({});
 }
 
 std::string WindowManager::previewApplicationName(const std::string& id) {

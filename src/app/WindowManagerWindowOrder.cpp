@@ -18,9 +18,8 @@ void WindowManager::loadWindowOrderSettings() {
 
 void WindowManager::writeSettings(SettingWrites writes) {
     // Usage counts ride along with a save that happens anyway.
-    if (usageWrite_) {
-        tasks_.cancel(*usageWrite_);
-        usageWrite_.reset();
+    if (usageUnsaved_) {
+        usageUnsaved_ = false;
         writes.push_back({std::string(FrequentApplications::defaultsKey), frequentApplications_.toJson()});
         lastUsageWrite_ = platform_.scheduler.now();
     }

@@ -158,7 +158,7 @@ public:
     // or any key while the keyboard is held, goes to Velmora on the next turn; any other key goes
     // to the active window.
     void pressKey(std::uint16_t keyCode, std::string text = {});
-    // A click at `p`; Velmora hears of it only while it holds the keyboard.
+    // A click at `p`; Velmora hears of it only while it holds the keyboard or watches presses.
     void userClick(Point p);
     // Combinations another program has grabbed; grabs of them fail.
     void setKeysHeldElsewhere(std::vector<KeyCombination> combinations) { keysHeldElsewhere_ = std::move(combinations); }

@@ -24,7 +24,7 @@ TrayMenu::TrayMenu(WindowManager& manager, QWidget* parent) : QMenu(parent), man
     switcherReminder_->setEnabled(false);
     shortcutsEnd_ = addSeparator();
     groupsEnd_ = addSeparator();
-    addAction(qtext(L10n::text("Add app + directory…")), this, &TrayMenu::chooseFavoriteWindow);
+    addAction(qtext(L10n::text("Add favorite window…")), this, &TrayMenu::chooseFavoriteWindow);
     removeFavorite_ = addMenu(qtext(L10n::text("Remove favorite window")));
     addSeparator();
     addAction(qtext(L10n::text("Quit Velmora")), this, [] { QCoreApplication::quit(); });

@@ -177,9 +177,10 @@ void WindowPreviewView::renderApplications(const WindowPreviewModel& model) {
     applicationRow_->setVisible(!applications.empty());
     for (std::size_t i = 0; i < tiles_.size(); ++i) {
         const bool selected = model.selectedApplicationIndex == int(i);
-        tiles_[i]->setStyleSheet(selected ? QStringLiteral("QToolButton { background: rgba(255,255,255,46); border: 3px solid "
-                                                           "palette(highlight); border-radius: 10px; }")
-                                          : QString());
+        // A style sheet paints with its own colours: the panel's text colour is named.
+        tiles_[i]->setStyleSheet(selected ? QStringLiteral("QToolButton { color: #F2F2F2; background: rgba(255,255,255,46); "
+                                                           "border: 3px solid palette(highlight); border-radius: 10px; }")
+                                          : QStringLiteral("QToolButton { color: #F2F2F2; border: 3px solid transparent; }"));
         if (selected) applicationRow_->ensureWidgetVisible(tiles_[i]);
     }
 }

@@ -27,10 +27,9 @@ TEST_F(ApplicationsRow, UsageIsSavedAtMostOnceAMinuteOrWithOtherSettings) {
     const auto photo = window(viewer, "photo");
     clock.advance(Seconds(1));  // the openings' own activations pass before Velmora listens
     start();
+    EXPECT_FALSE(usageStored());
     desktop.userActivate(a);
     clock.advance(Seconds(1));
-    EXPECT_FALSE(usageStored()) << "not on every switch";
-    clock.advance(Seconds(60));
     ASSERT_TRUE(usageStored());
     EXPECT_EQ(storedCount("org.example.editor"), 1);
 
@@ -38,14 +37,24 @@ TEST_F(ApplicationsRow, UsageIsSavedAtMostOnceAMinuteOrWithOtherSettings) {
     clock.advance(Seconds(1));
     desktop.userActivate(a);
     clock.advance(Seconds(30));
-    EXPECT_EQ(storedCount("org.example.editor"), 1);
+    EXPECT_EQ(storedCount("org.example.editor"), 1) << "not on every switch";
     manager->setWindowPreviewStyle(WindowPreviewStyle::icons);
     EXPECT_EQ(storedCount("org.example.editor"), 2) << "with a save that happens anyway";
 
     desktop.userActivate(photo);
+    clock.advance(Seconds(30));
+    EXPECT_EQ(storedCount("org.example.viewer"), 1);
+    desktop.userActivate(a);
+    clock.advance(Seconds(31));
+    EXPECT_EQ(storedCount("org.example.editor"), 2);
+    desktop.userActivate(photo);
+    clock.advance(Seconds(1));
+    EXPECT_EQ(storedCount("org.example.viewer"), 3) << "a minute after the last save";
+
+    desktop.userActivate(a);
     clock.advance(Seconds(1));
     manager.reset();
-    EXPECT_EQ(storedCount("org.example.viewer"), 2) << "and before Velmora goes";
+    EXPECT_EQ(storedCount("org.example.editor"), 4) << "and before Velmora goes";
 }
 
 TEST_F(ApplicationsRow, FavouritesThenTheMostUsedInstalledApplicationsWithoutWindows) {
