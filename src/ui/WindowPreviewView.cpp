@@ -85,13 +85,19 @@ WindowPreviewView::WindowPreviewView(const WindowPreviewDisplayActions& actions,
     applicationRow_->setWidgetResizable(true);
     applicationRow_->viewport()->setAutoFillBackground(false);
     applicationRow_->setAccessibleName(qtext(L10n::text("Frequent applications")));
-    applicationRow_->setStyleSheet(QStringLiteral("QScrollArea { border-top: 1px solid rgba(255,255,255,40); }"));
     tileStrip_ = new QWidget;
     new QHBoxLayout(tileStrip_);
     tileStrip_->layout()->setContentsMargins(padding, 4, padding, 4);
     applicationRow_->setWidget(tileStrip_);
     tileStrip_->setAutoFillBackground(false);
     applicationRow_->hide();
+    // Above the row, a line of the panel's own: a style sheet on the row would cut its tiles off the
+    // panel's colours.
+    applicationDivider_ = new QFrame(this);
+    applicationDivider_->setFrameShape(QFrame::HLine);
+    applicationDivider_->setStyleSheet(QStringLiteral("QFrame { color: rgba(255,255,255,40); }"));
+    applicationDivider_->hide();
+    layout->addWidget(applicationDivider_);
     layout->addWidget(applicationRow_);
 
     hint_ = new QLabel(this);
@@ -175,9 +181,9 @@ void WindowPreviewView::renderApplications(const WindowPreviewModel& model) {
         builtIconScale_ = model.sizing.iconScale();
     }
     applicationRow_->setVisible(!applications.empty());
+    applicationDivider_->setVisible(!applications.empty());
     for (std::size_t i = 0; i < tiles_.size(); ++i) {
         const bool selected = model.selectedApplicationIndex == int(i);
-        // A style sheet paints with its own colours: the panel's text colour is named.
         tiles_[i]->setStyleSheet(selected ? QStringLiteral("QToolButton { color: #F2F2F2; background: rgba(255,255,255,46); "
                                                            "border: 3px solid palette(highlight); border-radius: 10px; }")
                                           : QStringLiteral("QToolButton { color: #F2F2F2; border: 3px solid transparent; }"));

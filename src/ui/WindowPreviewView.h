@@ -11,6 +11,7 @@
 
 #include "app/WindowPreviewDisplay.h"
 
+class QFrame;
 class QGridLayout;
 class QLabel;
 class QScrollArea;
@@ -47,6 +48,7 @@ private:
     QScrollArea* scroll_;
     QWidget* grid_;
     QGridLayout* gridLayout_;
+    QFrame* applicationDivider_;
     QScrollArea* applicationRow_;
     QWidget* tileStrip_;
     std::vector<QToolButton*> tiles_;
