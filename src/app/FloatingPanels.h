@@ -10,6 +10,7 @@ namespace corvane {
 class GroupWindowCloseController;
 class RegionOutline;
 class WindowBadgeDisplay;
+class WindowSearchDisplay;
 
 struct FloatingPanels {
     WindowBadgeDisplay* badge = nullptr;
@@ -20,6 +21,8 @@ struct FloatingPanels {
     // The desktop's scale at a root point: root pixels per point of the strips' and badge's
     // design, so they keep their physical size on a scaled screen. Absent: 1.
     std::function<double(Point rootPoint)> rootPixelsPerPoint;
+    // Without it the quick search lists and acts the same, and nothing is drawn.
+    WindowSearchDisplay* search = nullptr;
 };
 
 }  // namespace corvane

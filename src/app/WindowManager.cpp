@@ -56,7 +56,9 @@ void WindowManager::startUp() {
                " bundle=" + executablePath();
     });
 
+    loadPreviewApplications();
     installWindowPreview();
+    installWindowSearch();
     installShortcuts();
     installTabStripCallbacks();
     installWindowBadges();
@@ -102,6 +104,8 @@ void WindowManager::teardown() {
     platform_.input.setKeyboardHandlers({});
     if (keyboardHeld_) platform_.input.releaseKeyboard();
     windowPreview_->setCallbacks({});
+    windowSearch_->setCallbacks({});
+    platform_.input.watchPointerPresses(false);
     if (tabStrips_) tabStrips_->setCallbacks({});
     windowBadgeController_->setCallbacks({});
     windowDragLayoutController_->cancel();
@@ -112,6 +116,7 @@ void WindowManager::teardown() {
         if (auto live = liveGroup(id)) syncSavedGroup(live);
     }
     savePendingGroups();
+    if (usageUnsaved_) writeSettings({});
     tasks_.cancelAll();
 }
 

@@ -19,6 +19,7 @@
 #include "TabStripController.h"
 #include "TabGroup.h"
 #include "WindowPreviewController.h"
+#include "WindowSearchController.h"
 #include "core/ApplicationPriority.h"
 #include "core/GroupUndoHistory.h"
 #include "core/GroupUndoPolicy.h"
@@ -28,6 +29,7 @@
 #include "core/GlobalShortcut.h"
 #include "core/GroupShortcutAction.h"
 #include "core/GroupWindowCloseSettings.h"
+#include "core/FrequentApplications.h"
 #include "core/WindowGroupDropPolicy.h"
 #include "core/GroupRestorationState.h"
 #include "core/RecentWindowOrder.h"
@@ -221,6 +223,27 @@ public:
     void handleWindowPreviewFlagsChanged(std::uint32_t modifierFlags);
     void performPreviewControlAction(WindowPreviewControlAction action, const std::string& windowID);
 
+    // The switcher's applications row: favourite windows, then the most used or the hand-picked
+    // applications. Usage is learned from activations, kept in memory and saved at most once a
+    // minute, or with other settings saved meanwhile.
+    std::vector<WindowPreviewApplication> frequentPreviewApplications();
+    // The installed application's name, else the identifier.
+    std::string previewApplicationName(const std::string& id);
+    const FavoriteWindows& favoriteWindows() const { return favoriteWindows_; }
+    const PreviewApplicationSettings& previewApplicationSettings() const { return previewApplicationSettings_; }
+    // What the person may pick an application from.
+    std::vector<InstalledApplication> installedApplications();
+    void addFavoriteWindow(const std::string& applicationID, const std::string& directoryPath);
+    void removeFavoriteWindow(const std::string& id);
+    void openFavoriteWindow(const FavoriteWindow& favorite);
+    // A tile of the row: its favourite window, or its application.
+    void launchPreviewApplication(const std::string& id);
+
+    // The quick window search.
+    void toggleWindowSearch();
+    void performWindowSearchAction(const std::string& windowID, const WindowSearchAction& action);
+    const WindowSearchController& windowSearch() const { return *windowSearch_; }
+
     // Writes one lifecycle line; the message is built only when it is written.
     void logLifecycle(const std::function<std::string()>& message);
     void logLifecycleGroup(const std::string& event, const TabGroup& group);
@@ -240,6 +263,9 @@ signals:
     void windowPreviewStyleChanged();
     void groupWindowCloseSettingsChanged();
     void groupingUndoCountChanged();
+    void previewApplicationsChanged();  // the favourites or the row's settings
+    // A favourite window could not be opened; the status line says why as well.
+    void favoriteWindowFailed(const std::string& message);
 
 private:
     void startUp();
@@ -271,7 +297,10 @@ private:
     void scheduleGroupsSave();
     void saveGroupsFile();
     void loadWindowOrderSettings();
-    void writeSettings(const SettingWrites& writes);
+    void writeSettings(SettingWrites writes);
+    void loadPreviewApplications();
+    void showFavoriteWindowError(const std::string& message);
+    void installWindowSearch();
 
     void setWindows(std::vector<WindowRef> windows);
     void setTrusted(bool trusted);
@@ -314,7 +343,7 @@ private:
     // Drops what was kept for windows the desktop reported closed, before anything else of a pass
     // can hand it to a new window that got the same element.
     void forgetClosedWindows();
-    // Entry points that later features fill; each is called where its step belongs.
+    // Steps of the passes and of start-up, each called where it belongs.
     void reconcileClosedGroupWindows();
     void refreshGroupWindowTitles();
     void restoreSavedGroupsIfPossible();
@@ -474,6 +503,13 @@ private:
     std::uint32_t heldModifierFlags_ = 0;  // Shift, Ctrl, Alt and Super as the last key event had them
     std::unique_ptr<WindowPreviewController> windowPreview_;
     GroupUndoHistory<GroupUndoEntry> groupingUndoHistory_{10};
+    std::unique_ptr<WindowSearchController> windowSearch_;
+
+    FrequentApplications frequentApplications_;
+    bool usageUnsaved_ = false;
+    std::optional<Seconds> lastUsageWrite_;  // when usage was saved last
+    FavoriteWindows favoriteWindows_;
+    PreviewApplicationSettings previewApplicationSettings_;
 };
 
 }  // namespace corvane

@@ -261,6 +261,7 @@ GroupRef WindowManager::navigationGroup(const WindowRef& focused) const {
 }
 
 void WindowManager::navigateGroup(GroupShortcutAction action) {
+    if (action == GroupShortcutAction::quickSearch) return toggleWindowSearch();
     if (action == GroupShortcutAction::undoGrouping) {
         finishTabNavigation();
         undoGrouping();

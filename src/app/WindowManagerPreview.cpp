@@ -37,13 +37,19 @@ void WindowManager::installWindowPreview() {
         .onRefresh =
             [this] {
                 reloadWindowListPreservingSelection();
-                windowPreview_->refresh(previewWindows());
+                auto windows = previewWindows();
+                windowPreview_->refresh(windows, frequentPreviewApplications());
                 if (!windowPreview_->isVisible()) endWindowPreviewCycle();
             },
         .onChoose =
             [this](const std::string& windowID, bool chosenByPointer) {
                 if (chosenByPointer) endWindowPreviewCycle();
                 activateWindowFromPreview(windowID);
+            },
+        .onLaunchApplication =
+            [this](const std::string& id) {
+                endWindowPreviewCycle();
+                launchPreviewApplication(id);
             },
         .onControlAction =
             [this](const std::string& windowID, WindowPreviewControlAction action) {
@@ -123,7 +129,8 @@ void WindowManager::beginWindowPreview() {
     rememberFocusedExternalWindow();
     reloadWindowListPreservingSelection();
     const auto windows = previewWindows();
-    if (windows.empty()) {
+    auto applications = frequentPreviewApplications();
+    if (windows.empty() && applications.empty()) {
         endWindowPreviewCycle();
         setStatus(L10n::text("No windows are available for preview"));
         return;
@@ -131,7 +138,7 @@ void WindowManager::beginWindowPreview() {
     const bool wantsThumbnails = WindowPreviewStyleInfo::requiresScreenRecording(windowPreviewStyle_);
     const bool includeThumbnails = wantsThumbnails && platform_.thumbnails.isAvailable();
     if (status_ != windowPreviewHint()) statusBeforeWindowPreview_ = status_;
-    windowPreview_->show(windows, windowPreviewStyle_, windowPreviewSizing_, includeThumbnails);
+    windowPreview_->show(windows, windowPreviewStyle_, windowPreviewSizing_, includeThumbnails, std::move(applications));
     setStatus(includeThumbnails || !wantsThumbnails
                   ? windowPreviewHint()
                   : L10n::text("Thumbnails unavailable; showing app icons. Change the style in Alt+Tab settings."));

@@ -229,6 +229,7 @@ void WindowManager::pointerPressedWhileHoldingKeyboard(Point at) {
         setStatus(L10n::text("Shortcut recording cancelled"));
         return;
     }
+    if (windowSearch_->isVisible() && !windowSearch_->covers(at)) windowSearch_->cancel();
     if (!windowPreview_->isVisible() || windowPreview_->covers(at)) return;
     endWindowPreviewCycle();
     windowPreview_->cancel();

@@ -16,12 +16,17 @@ void WindowManager::loadWindowOrderSettings() {
     writeSettings(WindowOrderSettings::reconcile(recentWindowOrder_, applicationPriorities_));
 }
 
-void WindowManager::writeSettings(const SettingWrites& writes) {
-    for (const auto& write : writes) {
-        auto saved = platform_.settings.setValue(write.key, write.value);
-        noteSaveFailure(SavedFile::settings,
-                        saved ? std::nullopt : std::optional(L10n::text("Could not save settings: %@", {*saved.failure})));
+void WindowManager::writeSettings(SettingWrites writes) {
+    // Usage counts ride along with a save that happens anyway.
+    if (usageUnsaved_) {
+        usageUnsaved_ = false;
+        writes.push_back({std::string(FrequentApplications::defaultsKey), frequentApplications_.toJson()});
+        lastUsageWrite_ = platform_.scheduler.now();
     }
+    if (writes.empty()) return;
+    auto saved = platform_.settings.setValues(writes);
+    noteSaveFailure(SavedFile::settings,
+                    saved ? std::nullopt : std::optional(L10n::text("Could not save settings: %@", {*saved.failure})));
 }
 
 WindowOrderMode WindowManager::windowOrderMode() const {

@@ -21,6 +21,10 @@ constexpr double verticalMargin = 108;
 constexpr double searchRowHeight = 40;
 constexpr double hintHeight = 28;
 constexpr double scrollBarRoom = 10;
+// The applications row: its tiles grow with the icon scale; the panel keeps room for a few tiles.
+constexpr double applicationRowBase = 36;
+constexpr double applicationIconSide = 40;
+constexpr double applicationRowWidth = 560;
 
 }  // namespace
 
@@ -29,6 +33,7 @@ WindowPreviewController::WindowPreviewController(const Platform& platform, Windo
     if (!display_) return;
     display_->setActions({
         .onCardClicked = [this](int index) { cardClicked(index); },
+        .onApplicationClicked = [this](int index) { launchApplication(index); },
         .onControl = [this](const std::string& windowID,
                             WindowPreviewControlAction action) { performControlAction(action, windowID); },
         .onQueryEdited = [this](const std::string& query) { queryEdited(query); },
@@ -105,7 +110,7 @@ std::size_t WindowPreviewController::thumbnailBytes() const {
     return bytes;
 }
 
-Rect WindowPreviewController::panelRect(int windowCount) {
+Rect WindowPreviewController::panelRect(int windowCount, bool withApplications) {
     const Point pointer = platform_.input.pointerLocation();
     const auto screens = platform_.screens.screens();
     const auto screen = screenContaining(screens, pointer);
@@ -115,28 +120,35 @@ Rect WindowPreviewController::panelRect(int windowCount) {
     pixelsPerPoint_ = display_ ? display_->rootPixelsPerPoint({visible.midX(), visible.midY()}) : 1;
     const double r = pixelsPerPoint_;
     const double availableWidth = std::max(visible.width() / r - horizontalMargin - scrollBarRoom, 0.0);
-    const auto layout = WindowPreviewGridLayout::calculate(windowCount, availableWidth,
-                                                           std::max(visible.height() / r - verticalMargin - searchRowHeight, 0.0),
-                                                           model_.style, model_.sizing);
+    const double applicationRow = withApplications ? applicationIconSide * model_.sizing.iconScale() + applicationRowBase : 0;
+    const auto layout = WindowPreviewGridLayout::calculate(
+        windowCount, availableWidth, std::max(visible.height() / r - verticalMargin - searchRowHeight - applicationRow, 0.0),
+        model_.style, model_.sizing);
     model_.columnCount = layout.columnCount;
     model_.showsVerticalScroll = layout.visibleRowCount < layout.rowCount;
-    const double width = layout.panelWidth + (model_.showsVerticalScroll ? scrollBarRoom : 0);
-    const Size size{width * r, (searchRowHeight + layout.panelHeight + hintHeight) * r};
+    const double width =
+        std::max(layout.panelWidth + (model_.showsVerticalScroll ? scrollBarRoom : 0),
+                 withApplications ? std::min(visible.width() / r - horizontalMargin, applicationRowWidth) : 0.0);
+    const Size size{width * r, (searchRowHeight + layout.panelHeight + applicationRow + hintHeight) * r};
     return Rect(visible.midX() - size.width / 2, visible.midY() - size.height / 2, size.width, size.height);
 }
 
 void WindowPreviewController::show(const std::vector<WindowPreviewEntry>& windows, WindowPreviewStyle style,
-                                   const WindowPreviewSizing& sizing, bool includeThumbnails) {
-    if (windows.empty()) return;
+                                   const WindowPreviewSizing& sizing, bool includeThumbnails,
+                                   std::vector<WindowPreviewApplication> applications) {
+    if (windows.empty() && applications.empty()) return;
     includesThumbnails_ = includeThumbnails;
     model_.style = style;
     model_.sizing = sizing;
-    const Rect frame = panelRect(int(windows.size()));
+    const Rect frame = panelRect(int(windows.size()), !applications.empty());
     model_.isSearching = false;
     model_.setAllItems(makeItems(windows));
     model_.setQuery("");
     model_.selectedIndex = WindowPreviewSelectionPolicy::initialIndex(int(windows.size())).value_or(0);
     model_.selectedApplicationIndex.reset();
+    const bool onlyApplications = windows.empty();
+    model_.setApplications(std::move(applications));
+    if (onlyApplications) model_.selectedApplicationIndex = 0;
 
     stopTasks();
     panelFrame_ = frame;
@@ -144,9 +156,11 @@ void WindowPreviewController::show(const std::vector<WindowPreviewEntry>& window
     setVisible(true);
 }
 
-void WindowPreviewController::refresh(const std::vector<WindowPreviewEntry>& windows) {
+void WindowPreviewController::refresh(const std::vector<WindowPreviewEntry>& windows,
+                                      std::vector<WindowPreviewApplication> applications) {
     if (!visible_) return;
-    if (windows.empty()) return cancel();
+    model_.setApplications(std::move(applications));
+    if (windows.empty() && model_.applications().empty()) return cancel();
     // With images the cards are drawn again once the images are in, not twice.
     if (includesThumbnails_) return takeImages(windows);
     showWindows(windows);
@@ -159,7 +173,7 @@ void WindowPreviewController::showWindows(const std::vector<WindowPreviewEntry>&
     if (previousIndex >= 0 && previousIndex < int(ids.size())) selected = ids[std::size_t(previousIndex)];
     if (windows.size() != model_.allItems().size()) {
         // Fewer windows (one closed from its card): the panel fits them, centred as before.
-        const Rect frame = panelRect(int(windows.size()));
+        const Rect frame = panelRect(int(windows.size()), !model_.applications().empty());
         panelFrame_ = frame;
         if (display_) display_->setFrame(frame);
     }
@@ -227,9 +241,13 @@ void WindowPreviewController::moveSelection(std::uint16_t keyCode) {
 }
 
 void WindowPreviewController::chooseCurrent() {
+    if (model_.selectedApplicationIndex) {
+        launchApplication(*model_.selectedApplicationIndex);
+        return hide();
+    }
     const auto ids = model_.windowIDs();
     const int index = model_.selectedIndex;
-    if (model_.selectedApplicationIndex || index < 0 || index >= int(ids.size()) || !callbacks_.onChoose) return hide();
+    if (index < 0 || index >= int(ids.size()) || !callbacks_.onChoose) return hide();
     hide([&] { callbacks_.onChoose(ids[std::size_t(index)], false); });
 }
 
@@ -240,6 +258,15 @@ void WindowPreviewController::cardClicked(int index) {
     model_.selectedIndex = index;
     hide([&] {
         if (callbacks_.onChoose) callbacks_.onChoose(ids[std::size_t(index)], true);
+    });
+}
+
+void WindowPreviewController::launchApplication(int index) {
+    const auto& applications = model_.applications();
+    if (!visible_ || index < 0 || index >= int(applications.size())) return;
+    const std::string id = applications[std::size_t(index)].id;
+    hide([&] {
+        if (callbacks_.onLaunchApplication) callbacks_.onLaunchApplication(id);
     });
 }
 

@@ -32,6 +32,8 @@ struct WindowPreviewCallbacks {
     // Asks for fresh windows while card controls are in use.
     std::function<void()> onRefresh;
     std::function<void(const std::string& windowID, bool chosenByPointer)> onChoose;
+    // A tile of the applications row: a favourite window's id or an application's.
+    std::function<void(const std::string& id)> onLaunchApplication;
     std::function<void(const std::string& windowID, WindowPreviewControlAction action)> onControlAction;
     // The panel appeared or went away, by whatever path.
     std::function<void()> onVisibilityChanged;
@@ -44,10 +46,10 @@ public:
 
     void setCallbacks(WindowPreviewCallbacks callbacks) { callbacks_ = std::move(callbacks); }
 
-    // `windows` in switcher order.
+    // `windows` in switcher order, `applications` the row below them.
     void show(const std::vector<WindowPreviewEntry>& windows, WindowPreviewStyle style, const WindowPreviewSizing& sizing,
-              bool includeThumbnails);
-    void refresh(const std::vector<WindowPreviewEntry>& windows);
+              bool includeThumbnails, std::vector<WindowPreviewApplication> applications);
+    void refresh(const std::vector<WindowPreviewEntry>& windows, std::vector<WindowPreviewApplication> applications);
     void cancel();
     void advance(WindowPreviewSelectionDirection direction);
     void chooseCurrent();
@@ -74,9 +76,10 @@ private:
     void takeImages(const std::vector<WindowPreviewEntry>& windows);
     void takeNextImage();
     void stopTasks();
-    Rect panelRect(int windowCount);
+    Rect panelRect(int windowCount, bool withApplications);
     void setVisible(bool visible);
     void cardClicked(int index);
+    void launchApplication(int index);
     void queryEdited(const std::string& query);
 
     Platform platform_;

@@ -14,6 +14,8 @@ namespace corvane {
 struct WindowPreviewDisplayActions {
     // A click on card `index` of the model's items.
     std::function<void(int index)> onCardClicked;
+    // A click on tile `index` of the model's applications.
+    std::function<void(int index)> onApplicationClicked{};
     std::function<void(const std::string& windowID, WindowPreviewControlAction action)> onControl;
     // The search field's text changed.
     std::function<void(const std::string& query)> onQueryEdited;

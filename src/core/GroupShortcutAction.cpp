@@ -7,8 +7,8 @@ namespace corvane {
 namespace {
 
 constexpr std::array<std::string_view, allGroupShortcutActions.size()> rawValues{
-    "previousGroup", "nextGroup", "previousTab", "nextTab", "tab1", "tab2",        "tab3",
-    "tab4",          "tab5",      "tab6",        "tab7",    "tab8", "tab9",        "undoGrouping"};
+    "previousGroup", "nextGroup", "previousTab", "nextTab", "tab1", "tab2",        "tab3",        "tab4",
+    "tab5",          "tab6",      "tab7",        "tab8",    "tab9", "quickSearch", "undoGrouping"};
 // The digit keys 1 to 9.
 constexpr std::array<std::uint16_t, 9> digitKeyCodes{18, 19, 20, 21, 23, 22, 26, 28, 25};
 
@@ -28,6 +28,7 @@ std::string title(GroupShortcutAction action) {
     case GroupShortcutAction::nextGroup: return L10n::text("Next group");
     case GroupShortcutAction::previousTab: return L10n::text("Previous tab");
     case GroupShortcutAction::nextTab: return L10n::text("Next tab");
+    case GroupShortcutAction::quickSearch: return L10n::text("Quick window search");
     case GroupShortcutAction::undoGrouping: return L10n::text("Undo grouping");
     default: return L10n::text("Go to tab %@", *tabNumber(action));
     }
@@ -40,6 +41,7 @@ GlobalShortcut defaultShortcut(GroupShortcutAction action) {
     case GroupShortcutAction::nextGroup: return {KeyCode::downArrow, controlAlt};
     case GroupShortcutAction::previousTab: return {KeyCode::leftArrow, controlAlt};
     case GroupShortcutAction::nextTab: return {KeyCode::rightArrow, controlAlt};
+    case GroupShortcutAction::quickSearch: return {KeyCode::space, controlAlt};
     case GroupShortcutAction::undoGrouping: return {KeyCode::z, controlAlt};
     default: return {digitKeyCodes[std::size_t(*tabNumber(action) - 1)], controlAlt};
     }

@@ -1,6 +1,6 @@
 #pragma once
 // The group actions that global shortcuts trigger, in the order key presses are matched, with
-// their stored names and default shortcuts (Ctrl+Alt with an arrow, a digit or a letter).
+// their stored names and default shortcuts (Ctrl+Alt with an arrow, a digit, Space or a letter).
 #include <array>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -26,15 +26,16 @@ enum class GroupShortcutAction {
     tab7,
     tab8,
     tab9,
+    quickSearch,
     undoGrouping,
 };
 
-inline constexpr std::array<GroupShortcutAction, 14> allGroupShortcutActions{
+inline constexpr std::array<GroupShortcutAction, 15> allGroupShortcutActions{
     GroupShortcutAction::previousGroup, GroupShortcutAction::nextGroup, GroupShortcutAction::previousTab,
     GroupShortcutAction::nextTab,       GroupShortcutAction::tab1,      GroupShortcutAction::tab2,
     GroupShortcutAction::tab3,          GroupShortcutAction::tab4,      GroupShortcutAction::tab5,
     GroupShortcutAction::tab6,          GroupShortcutAction::tab7,      GroupShortcutAction::tab8,
-    GroupShortcutAction::tab9,          GroupShortcutAction::undoGrouping,
+    GroupShortcutAction::tab9,          GroupShortcutAction::quickSearch, GroupShortcutAction::undoGrouping,
 };
 
 // N for tab1 … tab9, nothing for the others.

@@ -235,6 +235,8 @@ const Translation simplifiedChineseTable[] = {
     {"Add app + directory…", "添加应用 + 目录…"},
     {"Add Finder directory…", "添加文件管理器目录…"},
     {"Remove favorite window", "移除收藏窗口"},
+    {"Add favorite window…", "添加收藏窗口…"},
+    {"Could not open %@", "无法打开 %@"},
     // Quick window search
     {"Include group names", "包括标签组名称"},
     {"Add to group…", "添加到标签组…"},

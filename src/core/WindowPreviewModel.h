@@ -28,6 +28,7 @@ struct WindowPreviewApplication {
     std::string id{};
     std::string name{};
     std::shared_ptr<const Image> icon{};
+    std::optional<std::string> iconName{};
     std::optional<std::string> directoryName{};  // a favourite window's folder
 };
 

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDir>
+#include <QMessageBox>
 #include <QSysInfo>
 #include <QSystemTrayIcon>
 #include <cmath>
@@ -22,10 +23,12 @@
 #include "ui/SettingsWindow.h"
 #include "ui/SingleInstance.h"
 #include "ui/Symbols.h"
+#include "ui/UiText.h"
 #include "ui/TabStripPanels.h"
 #include "ui/TrayMenu.h"
 #include "ui/WindowBadgePanel.h"
 #include "ui/WindowPreviewPanel.h"
+#include "ui/WindowSearchPanel.h"
 #include "x11/X11Desktop.h"
 
 namespace corvane {
@@ -101,12 +104,22 @@ std::optional<int> VelmoraApp::start() {
     dropOutline_ = std::make_unique<RegionOutlinePanel>(RegionOutlinePanel::Style::dropTarget);
     layoutPreview_ = std::make_unique<RegionOutlinePanel>(RegionOutlinePanel::Style::layoutPreview);
     closeConfirmation_ = std::make_unique<GroupWindowClosePanel>();
+    searchPanel_ = std::make_unique<WindowSearchPanel>();
     manager_ = std::make_unique<WindowManager>(desktop_->platform(*settings_, folders), tabStrips_.get(), previewPanel_.get(),
                                                FloatingPanels{badge_.get(), dropOutline_.get(), layoutPreview_.get(),
                                                               closeConfirmation_.get(), [](Point rootPoint) {
                                                                   return PixelScale::rootPixelsPerPoint(
                                                                       rootPoint, PixelScale::currentScreens());
-                                                              }});
+                                                              },
+                                                              searchPanel_.get()});
+    // Said in the status line as well; the alert is for the person who just clicked the tile.
+    connect(manager_.get(), &WindowManager::favoriteWindowFailed, this, [](const std::string& message) {
+        auto* alert = new QMessageBox(QMessageBox::Warning, QStringLiteral("Velmora"),
+                                      qtext(L10n::text("Unable to open favorite window")), QMessageBox::Ok);
+        alert->setInformativeText(qtext(message));
+        alert->setAttribute(Qt::WA_DeleteOnClose);
+        alert->show();
+    });
 
     window_ = std::make_unique<SettingsWindow>(*manager_);
     connect(instance_.get(), &SingleInstance::showRequested, window_.get(), &SettingsWindow::present);

@@ -22,6 +22,7 @@ class SettingsWindow;
 class SingleInstance;
 class TabStripPanels;
 class WindowPreviewPanel;
+class WindowSearchPanel;
 class TrayMenu;
 class WindowBadgePanel;
 class WindowManager;
@@ -55,6 +56,7 @@ private:
     std::unique_ptr<RegionOutlinePanel> dropOutline_;
     std::unique_ptr<RegionOutlinePanel> layoutPreview_;
     std::unique_ptr<GroupWindowClosePanel> closeConfirmation_;
+    std::unique_ptr<WindowSearchPanel> searchPanel_;
     std::unique_ptr<WindowManager> manager_;
     std::unique_ptr<SettingsWindow> window_;
     std::unique_ptr<ControlService> control_;  // goes before the manager and the window it calls

@@ -41,7 +41,7 @@ struct KeyboardHandlers {
     // The result of each combination of the last setKeyGrabs, in its order; again whenever the
     // keyboard layout changed and the grabs were made anew.
     std::function<void(const std::vector<KeyGrabResult>&)> keyGrabsAnswered;
-    // While the keyboard is held: a pointer button went down at this root point.
+    // While the keyboard is held, or presses are watched: a pointer button went down at this root point.
     std::function<void(Point)> pointerPressed;
 };
 
@@ -59,6 +59,9 @@ public:
     // program holds the keyboard.
     virtual bool holdKeyboard() = 0;
     virtual void releaseKeyboard() = 0;
+    // Reports pointer presses as while holding the keyboard, for a panel of Velmora's that holds it
+    // itself (to hand typed text through the input method); the press still goes where it went.
+    virtual void watchPointerPresses(bool watched) = 0;
     // Calls `moved` once, at the pointer's next motion or button change anywhere on the desktop,
     // so a pointer at rest needs no polling. A later call replaces the watch; an empty one ends it.
     // False when the desktop cannot tell: the caller keeps polling.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "SaveResult.h"
+#include "core/SettingWrite.h"
 
 namespace corvane {
 
@@ -16,6 +17,13 @@ public:
     // A change stays in the store even when it could not be saved.
     virtual SaveResult setValue(const std::string& key, nlohmann::json value) = 0;
     virtual SaveResult removeValue(const std::string& key) = 0;
+    // Several values in one save.
+    virtual SaveResult setValues(const SettingWrites& writes) {
+        SaveResult result;
+        for (const auto& write : writes)
+            if (auto saved = setValue(write.key, write.value); !saved && !result.failure) result = saved;
+        return result;
+    }
 
     std::optional<bool> boolValue(const std::string& key) const { return typed<bool>(key, &nlohmann::json::is_boolean); }
     std::optional<double> doubleValue(const std::string& key) const { return typed<double>(key, &nlohmann::json::is_number); }

@@ -25,6 +25,14 @@ struct RunningApplication {
     bool isTerminated = false;
 };
 
+// An application the desktop can start (on X11: a desktop entry), running or not.
+struct InstalledApplication {
+    std::string id;  // as RunningApplication::bundleIdentifier
+    std::string name;
+    std::optional<std::string> iconName{};  // as RunningApplication::iconName
+    friend bool operator==(const InstalledApplication&, const InstalledApplication&) = default;
+};
+
 enum class ProcessState { alive, gone, unknown };
 
 struct DesktopEvents {
@@ -50,6 +58,12 @@ public:
     virtual bool openApplication(const std::string& bundleIdentifier) = 0;
     virtual bool openUrl(const std::string& url) = 0;
     virtual bool openFolder(const std::string& path) = 0;
+    // None when no installed application has this identifier.
+    virtual std::optional<InstalledApplication> installedApplication(const std::string& id) = 0;
+    // What a person may pick from, by name.
+    virtual std::vector<InstalledApplication> installedApplications() = 0;
+    // Starts the application on an absolute folder path, in that folder. False when it cannot start.
+    virtual bool openFolderWith(const std::string& applicationID, const std::string& path) = 0;
     // Signal 0 semantics: gone for ESRCH, unknown for EPERM; never probes a pid of 0 or less.
     virtual ProcessState processState(std::int32_t pid) = 0;
     virtual std::int32_t ownProcessIdentifier() = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <utility>
 
 namespace corvane {
@@ -624,6 +625,26 @@ bool SimulatedDesktop::openFolder(const std::string& path) {
     return true;
 }
 
+std::optional<InstalledApplication> SimulatedDesktop::installedApplication(const std::string& id) {
+    for (const auto& spec : installed_)
+        if (spec.bundleIdentifier == id) return InstalledApplication{id, spec.name.value_or(id), spec.iconName};
+    return std::nullopt;
+}
+
+std::vector<InstalledApplication> SimulatedDesktop::installedApplications() {
+    std::vector<InstalledApplication> out;
+    for (const auto& spec : installed_)
+        if (spec.bundleIdentifier) out.push_back(*installedApplication(*spec.bundleIdentifier));
+    std::ranges::sort(out, [](const auto& a, const auto& b) { return std::tie(a.name, a.id) < std::tie(b.name, b.id); });
+    return out;
+}
+
+bool SimulatedDesktop::openFolderWith(const std::string& applicationID, const std::string& path) {
+    if (!installedApplication(applicationID) || path.empty() || path.front() != '/') return false;
+    foldersOpenedWith_.emplace_back(applicationID, path);
+    return true;
+}
+
 ProcessState SimulatedDesktop::processState(std::int32_t pid) {
     ++calls_.processState;
     if (pid <= 0) return ProcessState::gone;  // kill(0, 0) would signal our own process group
@@ -719,7 +740,7 @@ void SimulatedDesktop::pressKey(std::uint16_t keyCode, std::string text) {
 
 void SimulatedDesktop::userClick(Point p) {
     pointer_ = p;
-    if (!keyboardHeld_) return;
+    if (!keyboardHeld_ && !pointerPressesWatched_) return;
     postKeyboard([p](const KeyboardHandlers& k) {
         if (k.pointerPressed) k.pointerPressed(p);
     });

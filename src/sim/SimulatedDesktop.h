@@ -116,6 +116,8 @@ public:
     const std::vector<std::string>& openedApplications() const { return openedApplications_; }
     const std::vector<std::string>& openedUrls() const { return openedUrls_; }
     const std::vector<std::string>& openedFolders() const { return openedFolders_; }
+    // Application id and folder of each openFolderWith that started.
+    const std::vector<std::pair<std::string, std::string>>& foldersOpenedWith() const { return foldersOpenedWith_; }
 
     // ---- Test controls: windows ----
     // Maps a new window at the front; it takes the focus when `spec.focus` and not minimised.
@@ -156,7 +158,7 @@ public:
     // or any key while the keyboard is held, goes to Velmora on the next turn; any other key goes
     // to the active window.
     void pressKey(std::uint16_t keyCode, std::string text = {});
-    // A click at `p`; Velmora hears of it only while it holds the keyboard.
+    // A click at `p`; Velmora hears of it only while it holds the keyboard or watches presses.
     void userClick(Point p);
     // Combinations another program has grabbed; grabs of them fail.
     void setKeysHeldElsewhere(std::vector<KeyCombination> combinations) { keysHeldElsewhere_ = std::move(combinations); }
@@ -241,6 +243,9 @@ public:
     bool openApplication(const std::string& bundleIdentifier) override;
     bool openUrl(const std::string& url) override;
     bool openFolder(const std::string& path) override;
+    std::optional<InstalledApplication> installedApplication(const std::string& id) override;
+    std::vector<InstalledApplication> installedApplications() override;
+    bool openFolderWith(const std::string& applicationID, const std::string& path) override;
     ProcessState processState(std::int32_t pid) override;
     std::int32_t ownProcessIdentifier() override { return ownPid; }
     void setEventHandlers(DesktopEvents events) override { events_ = std::move(events); }
@@ -261,6 +266,7 @@ public:
     void setKeyGrabs(const std::vector<KeyCombination>& combinations) override;
     bool holdKeyboard() override;
     void releaseKeyboard() override { keyboardHeld_ = false; }
+    void watchPointerPresses(bool watched) override { pointerPressesWatched_ = watched; }
     bool watchPointerMotion(std::function<void()> moved) override;
 
     // ---- Thumbnails ----
@@ -335,6 +341,7 @@ private:
     std::map<std::int32_t, ProcessState> processStates_;
     std::int32_t nextPid_ = 1001;
     std::vector<std::string> openedApplications_, openedUrls_, openedFolders_;
+    std::vector<std::pair<std::string, std::string>> foldersOpenedWith_;
 
     std::vector<Win> windows_;               // creation order
     std::map<WindowElement, std::uint32_t> closedNumbers_;  // of closed windows, for `reusing`
@@ -355,6 +362,7 @@ private:
     std::vector<KeyCombination> keyGrabs_;
     std::vector<KeyCombination> keysHeldElsewhere_;
     bool keyboardHeld_ = false;
+    bool pointerPressesWatched_ = false;
     bool keyboardHeldElsewhere_ = false;
     std::vector<ReceivedKey> keysReceivedByWindows_;
     bool thumbnailsAvailable_ = true;

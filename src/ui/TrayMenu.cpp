@@ -1,6 +1,9 @@
 #include "TrayMenu.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QInputDialog>
 #include <algorithm>
 
 #include "UiText.h"
@@ -11,6 +14,7 @@ namespace corvane {
 TrayMenu::TrayMenu(WindowManager& manager, QWidget* parent) : QMenu(parent), manager_(manager) {
     setTitle(QStringLiteral("Velmora"));
     addAction(qtext(L10n::text("Refresh windows")), this, [&manager] { manager.refresh(); });
+    addAction(qtext(L10n::text("Quick window search")), this, [&manager] { manager.toggleWindowSearch(); });
     // A tray menu is the only way back to the window once it is closed.
     addAction(qtext(L10n::text("Settings…")), this, &TrayMenu::settingsRequested);
     undo_ = addAction(qtext(L10n::text("Undo grouping")), &manager, &WindowManager::undoGrouping);
@@ -21,10 +25,15 @@ TrayMenu::TrayMenu(WindowManager& manager, QWidget* parent) : QMenu(parent), man
     switcherReminder_->setEnabled(false);
     shortcutsEnd_ = addSeparator();
     groupsEnd_ = addSeparator();
+    addAction(qtext(L10n::text("Add favorite window…")), this, &TrayMenu::chooseFavoriteWindow);
+    removeFavorite_ = addMenu(qtext(L10n::text("Remove favorite window")));
+    addSeparator();
     addAction(qtext(L10n::text("Quit Velmora")), this, [] { QCoreApplication::quit(); });
     renderGroups();
     renderAddToGroup();
     connect(&manager, &WindowManager::groupsChanged, this, &TrayMenu::renderGroups);
+    connect(&manager, &WindowManager::previewApplicationsChanged, this, &TrayMenu::renderFavoriteWindows);
+    renderFavoriteWindows();
     connect(&manager, &WindowManager::shortcutsChanged, this, &TrayMenu::renderAddToGroup);
     auto renderUndo = [this] { undo_->setEnabled(manager_.groupingUndoCount() > 0); };
     connect(&manager, &WindowManager::groupingUndoCountChanged, this, renderUndo);
@@ -75,6 +84,31 @@ void TrayMenu::renderGroups() {
         insertAction(groupsEnd_, action);
         groupActions_.push_back(action);
     }
+}
+
+void TrayMenu::renderFavoriteWindows() {
+    removeFavorite_->clear();
+    for (const auto& favorite : manager_.favoriteWindows().items)
+        removeFavorite_->addAction(qtext(manager_.previewApplicationName(favorite.applicationID) + " — " + favorite.directoryPath),
+                                   this, [this, id = favorite.id()] { manager_.removeFavoriteWindow(id); });
+    removeFavorite_->menuAction()->setVisible(!manager_.favoriteWindows().items.empty());
+}
+
+void TrayMenu::chooseFavoriteWindow() {
+    const auto applications = manager_.installedApplications();
+    if (applications.empty()) return;
+    QStringList names;
+    for (const auto& a : applications) names << qtext(a.name);
+    // Dialogs of their own: the menu is gone by the time they are answered.
+    bool chosen = false;
+    const QString name = QInputDialog::getItem(nullptr, qtext(L10n::text("Choose an app for the favorite window")),
+                                               qtext(L10n::text("Choose an app for the favorite window")), names, 0, false,
+                                               &chosen);
+    if (!chosen) return;
+    const auto application = applications[std::size_t(names.indexOf(name))];
+    const QString folder = QFileDialog::getExistingDirectory(nullptr, qtext(L10n::text("Choose a directory for the favorite window")),
+                                                             QDir::homePath());
+    if (!folder.isEmpty()) manager_.addFavoriteWindow(application.id, folder.toStdString());
 }
 
 }  // namespace corvane

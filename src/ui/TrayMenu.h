@@ -1,7 +1,7 @@
 #pragma once
 // The tray icon's menu: the application entry's actions that work on this desktop, adding the
 // focused window to the recent group, the Alt+Tab reminder or the shortcuts that do not work,
-// and one item per live group that brings it forward.
+// one item per live group that brings it forward, and the favourite windows of the switcher.
 #include <QMenu>
 #include <vector>
 
@@ -22,6 +22,9 @@ private:
     void renderGroups();
     void renderAddToGroup();
     void renderUnavailableShortcuts();
+    void renderFavoriteWindows();
+    // An application to open it with, then the folder.
+    void chooseFavoriteWindow();
 
     WindowManager& manager_;
     QAction* addToGroup_;
@@ -31,6 +34,7 @@ private:
     std::vector<QAction*> shortcutWarnings_;
     QAction* groupsEnd_;
     std::vector<QAction*> groupActions_;
+    QMenu* removeFavorite_;
 };
 
 }  // namespace corvane

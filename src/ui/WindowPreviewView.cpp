@@ -7,8 +7,10 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
+#include "Symbols.h"
 #include "UiText.h"
 #include "WindowPreviewCard.h"
 #include "WindowPreviewSearchField.h"
@@ -17,6 +19,8 @@ namespace corvane {
 
 namespace {
 constexpr int padding = int(WindowPreviewStyleInfo::padding);
+constexpr int tileWidth = 86;
+constexpr double tileIconSide = 40;
 }
 
 WindowPreviewView::WindowPreviewView(const WindowPreviewDisplayActions& actions, QWidget* parent)
@@ -74,6 +78,28 @@ WindowPreviewView::WindowPreviewView(const WindowPreviewDisplayActions& actions,
     noMatches_->setForegroundRole(QPalette::PlaceholderText);
     gridLayout_->addWidget(noMatches_, 0, 0);
 
+    applicationRow_ = new QScrollArea(this);
+    applicationRow_->setFrameShape(QFrame::NoFrame);
+    applicationRow_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    applicationRow_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    applicationRow_->setWidgetResizable(true);
+    applicationRow_->viewport()->setAutoFillBackground(false);
+    applicationRow_->setAccessibleName(qtext(L10n::text("Frequent applications")));
+    tileStrip_ = new QWidget;
+    new QHBoxLayout(tileStrip_);
+    tileStrip_->layout()->setContentsMargins(padding, 4, padding, 4);
+    applicationRow_->setWidget(tileStrip_);
+    tileStrip_->setAutoFillBackground(false);
+    applicationRow_->hide();
+    // Above the row, a line of the panel's own: a style sheet on the row would cut its tiles off the
+    // panel's colours.
+    applicationDivider_ = new QFrame(this);
+    applicationDivider_->setFrameShape(QFrame::HLine);
+    applicationDivider_->setStyleSheet(QStringLiteral("QFrame { color: rgba(255,255,255,40); }"));
+    applicationDivider_->hide();
+    layout->addWidget(applicationDivider_);
+    layout->addWidget(applicationRow_);
+
     hint_ = new QLabel(this);
     hint_->setAlignment(Qt::AlignCenter);
     hint_->setForegroundRole(QPalette::PlaceholderText);
@@ -120,7 +146,53 @@ bool WindowPreviewView::sameWindows(const std::vector<Shown>& now) const {
                       [](const Shown& a, const Shown& b) { return a.id == b.id; });
 }
 
+void WindowPreviewView::renderApplications(const WindowPreviewModel& model) {
+    const auto& applications = model.applications();
+    std::vector<std::pair<std::string, std::string>> now;
+    for (const auto& a : applications) now.emplace_back(a.id, a.name);
+    if (now != builtApplications_ || builtIconScale_ != model.sizing.iconScale()) {
+        for (auto* tile : tiles_) tile->deleteLater();
+        tiles_.clear();
+        auto* row = static_cast<QHBoxLayout*>(tileStrip_->layout());
+        while (row->count()) delete row->takeAt(0);
+        const int iconSide = int(tileIconSide * model.sizing.iconScale());
+        for (std::size_t i = 0; i < applications.size(); ++i) {
+            const auto& a = applications[i];
+            auto* tile = new QToolButton(tileStrip_);
+            tile->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+            tile->setAutoRaise(true);
+            tile->setFixedWidth(tileWidth);
+            tile->setIcon(Symbols::appIcon(a.iconName, a.icon));
+            tile->setIconSize(QSize(iconSide, iconSide));
+            const QString caption = qtext(a.directoryName.value_or(a.name));
+            tile->setText(tile->fontMetrics().elidedText(caption, Qt::ElideRight, tileWidth - 8));
+            tile->setToolTip(qtext(L10n::text("Open %@", a.name)));
+            tile->setAccessibleName(qtext(a.name));
+            tile->setFocusPolicy(Qt::NoFocus);
+            connect(tile, &QToolButton::clicked, this, [this, index = int(i)] {
+                if (actions_.onApplicationClicked) actions_.onApplicationClicked(index);
+            });
+            row->addWidget(tile);
+            tiles_.push_back(tile);
+        }
+        row->addStretch(1);
+        applicationRow_->setFixedHeight(int(tileIconSide * model.sizing.iconScale()) + 36);
+        builtApplications_ = std::move(now);
+        builtIconScale_ = model.sizing.iconScale();
+    }
+    applicationRow_->setVisible(!applications.empty());
+    applicationDivider_->setVisible(!applications.empty());
+    for (std::size_t i = 0; i < tiles_.size(); ++i) {
+        const bool selected = model.selectedApplicationIndex == int(i);
+        tiles_[i]->setStyleSheet(selected ? QStringLiteral("QToolButton { color: #F2F2F2; background: rgba(255,255,255,46); "
+                                                           "border: 3px solid palette(highlight); border-radius: 10px; }")
+                                          : QStringLiteral("QToolButton { color: #F2F2F2; border: 3px solid transparent; }"));
+        if (selected) applicationRow_->ensureWidgetVisible(tiles_[i]);
+    }
+}
+
 void WindowPreviewView::render(const WindowPreviewModel& model) {
+    renderApplications(model);
     auto now = shown(model);
     if (!sameWindows(now) || builtStyle_ != model.style || !(builtSizing_ == model.sizing) ||
         builtColumns_ != std::max(model.columnCount, 1)) {

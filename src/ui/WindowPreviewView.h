@@ -11,9 +11,11 @@
 
 #include "app/WindowPreviewDisplay.h"
 
+class QFrame;
 class QGridLayout;
 class QLabel;
 class QScrollArea;
+class QToolButton;
 
 namespace corvane {
 
@@ -29,12 +31,15 @@ public:
     void render(const WindowPreviewModel& model);
     WindowPreviewSearchField& searchField() const { return *search_; }
     const std::vector<WindowPreviewCard*>& cards() const { return cards_; }
+    // The applications row's tiles, in the model's order.
+    const std::vector<QToolButton*>& tiles() const { return tiles_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     void rebuildCards(const WindowPreviewModel& model);
+    void renderApplications(const WindowPreviewModel& model);
 
     const WindowPreviewDisplayActions& actions_;
     WindowPreviewSearchField* search_;
@@ -43,6 +48,12 @@ private:
     QScrollArea* scroll_;
     QWidget* grid_;
     QGridLayout* gridLayout_;
+    QFrame* applicationDivider_;
+    QScrollArea* applicationRow_;
+    QWidget* tileStrip_;
+    std::vector<QToolButton*> tiles_;
+    std::vector<std::pair<std::string, std::string>> builtApplications_;  // id and name of each tile
+    double builtIconScale_ = 0;
     QLabel* hint_;
     std::vector<WindowPreviewCard*> cards_;
     // What each card shows, to touch only the cards that changed.

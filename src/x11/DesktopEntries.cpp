@@ -38,51 +38,13 @@ std::string unescapeValue(std::string_view v) {
         case 'n': out += '\n'; break;
         case 't': out += '\t'; break;
         case 'r': out += '\r'; break;
-        default: out += v[i]; break;
+        case '\\': out += '\\'; break;
+        // Not an escape of the value: the quoting of Exec reads it ("\"" inside quotes).
+        default:
+            out += '\\';
+            out += v[i];
+            break;
         }
-    }
-    return out;
-}
-
-// Exec quoting: arguments split at spaces, double quotes group, backslash escapes inside quotes.
-std::vector<std::string> splitCommand(std::string_view exec) {
-    std::vector<std::string> args;
-    std::string current;
-    bool inArg = false, quoted = false;
-    for (std::size_t i = 0; i < exec.size(); ++i) {
-        char c = exec[i];
-        if (quoted) {
-            if (c == '\\' && i + 1 < exec.size()) {
-                current += exec[++i];
-            } else if (c == '"') {
-                quoted = false;
-            } else {
-                current += c;
-            }
-        } else if (c == '"') {
-            quoted = inArg = true;
-        } else if (c == ' ' || c == '\t') {
-            if (inArg) args.push_back(std::move(current));
-            current.clear();
-            inArg = false;
-        } else {
-            current += c;
-            inArg = true;
-        }
-    }
-    if (inArg) args.push_back(std::move(current));
-    std::vector<std::string> out;
-    for (auto& a : args) {
-        if (a.size() == 2 && a[0] == '%' && a[1] != '%') continue;  // %f, %U, ... stand for what we never pass
-        std::string cleaned;
-        for (std::size_t i = 0; i < a.size(); ++i) {
-            if (a[i] == '%' && i + 1 < a.size()) {
-                if (a[++i] == '%') cleaned += '%';
-            } else {
-                cleaned += a[i];
-            }
-        }
-        out.push_back(std::move(cleaned));
     }
     return out;
 }
@@ -166,7 +128,9 @@ std::optional<DesktopEntry> parseDesktopEntry(std::string id, std::string_view t
     if (entry.name.empty()) return std::nullopt;
     if (auto v = get("Icon"); v && isUsableIconName(*v)) entry.icon = *v;
     if (auto v = get("StartupWMClass"); v && !v->empty()) entry.startupWMClass = *v;
-    if (auto v = get("Exec")) entry.command = splitCommand(*v);
+    if (auto v = get("Exec")) entry.exec = *v;
+    entry.noDisplay = isTrue("NoDisplay");
+    if (auto v = get("Path"); v && !v->empty() && v->front() == '/') entry.workingDirectory = *v;
     return entry;
 }
 

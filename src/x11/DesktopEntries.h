@@ -23,7 +23,9 @@ struct DesktopEntry {
     std::string name;
     std::optional<std::string> icon;  // only when usable
     std::optional<std::string> startupWMClass;
-    std::vector<std::string> command;  // Exec split into arguments, field codes removed
+    std::string exec;  // as written, escapes of the value undone; DesktopEntryCommand reads it
+    std::optional<std::string> workingDirectory;  // Path, when absolute
+    bool noDisplay = false;  // kept out of menus; it still names its application's windows
 };
 
 // Parses one entry's text; nullopt when it is no application or a deleted (Hidden) one.
@@ -39,6 +41,7 @@ public:
 
     void rescan();
     const DesktopEntry* byId(std::string_view id) const;
+    const std::vector<DesktopEntry>& all() const { return entries_; }
     // StartupWMClass equal to the class (then the instance), else an entry named after either.
     const DesktopEntry* byWindowClass(std::string_view instance, std::string_view windowClass) const;
 

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <tuple>
 
+#include "core/DesktopEntryCommand.h"
 #include "x11/DesktopEntries.h"
 #include "x11/WindowCache.h"
 #include "x11/X11Keyboard.h"
@@ -523,16 +525,51 @@ bool X11Desktop::activateApplication(std::int32_t pid) {
     return best && activate({best->id}) == WriteResult::ok;
 }
 
-bool X11Desktop::openApplication(const std::string& bundleIdentifier) {
-    if (!isSafeIdentifier(bundleIdentifier)) return false;
-    const DesktopEntry* entry = entries().byId(bundleIdentifier);
-    if (!entry) {
+const DesktopEntry* X11Desktop::installedEntry(const std::string& id, bool rescanOnMiss) {
+    if (!isSafeIdentifier(id)) return nullptr;
+    const DesktopEntry* entry = entries().byId(id);
+    if (!entry && (rescanOnMiss || scheduler_.now() - lastEntryScan_ >= entryRescanInterval)) {
+        // An application installed since the last scan.
         entries().rescan();
         lastEntryScan_ = scheduler_.now();
         identities_.clear();
-        entry = entries().byId(bundleIdentifier);
+        entry = entries().byId(id);
     }
-    return entry && !entry->command.empty() && spawn(entry->command);
+    return entry;
+}
+
+bool X11Desktop::launch(const DesktopEntry& entry, const std::optional<std::string>& folder) {
+    auto arguments = DesktopEntryCommand::arguments(entry.exec, {folder, entry.icon, entry.name});
+    if (!arguments) return false;
+    return spawn(*arguments, entry.workingDirectory ? entry.workingDirectory : folder);
+}
+
+bool X11Desktop::openApplication(const std::string& bundleIdentifier) {
+    const DesktopEntry* entry = installedEntry(bundleIdentifier, true);
+    return entry && launch(*entry, std::nullopt);
+}
+
+std::optional<InstalledApplication> X11Desktop::installedApplication(const std::string& id) {
+    const DesktopEntry* entry = installedEntry(id, false);
+    if (!entry) return std::nullopt;
+    return InstalledApplication{entry->id, entry->name, entry->icon};
+}
+
+std::vector<InstalledApplication> X11Desktop::installedApplications() {
+    entries().rescan();
+    lastEntryScan_ = scheduler_.now();
+    identities_.clear();
+    std::vector<InstalledApplication> out;
+    for (const auto& entry : entries().all())
+        if (!entry.noDisplay && !entry.exec.empty()) out.push_back({entry.id, entry.name, entry.icon});
+    std::ranges::sort(out, [](const auto& a, const auto& b) { return std::tie(a.name, a.id) < std::tie(b.name, b.id); });
+    return out;
+}
+
+bool X11Desktop::openFolderWith(const std::string& applicationID, const std::string& path) {
+    if (path.empty() || path[0] != '/' || path.find('\0') != std::string::npos) return false;
+    const DesktopEntry* entry = installedEntry(applicationID, true);
+    return entry && launch(*entry, path);
 }
 
 bool X11Desktop::openUrl(const std::string& url) {
@@ -548,7 +585,7 @@ bool X11Desktop::openFolder(const std::string& path) {
     return spawn({"xdg-open", path});
 }
 
-bool X11Desktop::spawn(const std::vector<std::string>& command) {
+bool X11Desktop::spawn(const std::vector<std::string>& command, const std::optional<std::string>& workingDirectory) {
     std::vector<char*> argv;
     for (const auto& arg : command) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
@@ -568,6 +605,8 @@ bool X11Desktop::spawn(const std::vector<std::string>& command) {
             // The program gets none of our descriptors (the X connection among them).
             for (int fd = 3; fd < 1024; ++fd)
                 if (fd != report[1]) close(fd);
+            // A folder gone meanwhile still lets the program start, where Velmora runs.
+            if (workingDirectory) (void)!chdir(workingDirectory->c_str());
             execvp(argv[0], argv.data());
             const int error = errno;
             (void)!write(report[1], &error, sizeof error);
@@ -746,6 +785,10 @@ bool X11Desktop::holdKeyboard() { return keyboard_ && connected() && keyboard_->
 
 void X11Desktop::releaseKeyboard() {
     if (keyboard_) keyboard_->release();
+}
+
+void X11Desktop::watchPointerPresses(bool watched) {
+    if (keyboard_) keyboard_->watchPresses(watched);
 }
 
 bool X11Desktop::watchPointerMotion(std::function<void()> moved) {

@@ -15,6 +15,7 @@ namespace corvane::x11 {
 class XConnection;
 class WindowCache;
 class DesktopEntries;
+struct DesktopEntry;
 class X11Keyboard;
 class X11Thumbnails;
 struct ClientWindow;
@@ -83,6 +84,9 @@ public:
     bool openApplication(const std::string& bundleIdentifier) override;
     bool openUrl(const std::string& url) override;
     bool openFolder(const std::string& path) override;
+    std::optional<InstalledApplication> installedApplication(const std::string& id) override;
+    std::vector<InstalledApplication> installedApplications() override;
+    bool openFolderWith(const std::string& applicationID, const std::string& path) override;
     ProcessState processState(std::int32_t pid) override;
     std::int32_t ownProcessIdentifier() override;
     void setEventHandlers(DesktopEvents events) override;
@@ -104,6 +108,7 @@ public:
     void setKeyGrabs(const std::vector<KeyCombination>& combinations) override;
     bool holdKeyboard() override;
     void releaseKeyboard() override;
+    void watchPointerPresses(bool watched) override;
     bool watchPointerMotion(std::function<void()> moved) override;
 
     // Thumbnails: the Composite extension's named pixmaps.
@@ -142,7 +147,11 @@ private:
     // Events were taken: the cache changed, and whoever sleeps at rest is told.
     void eventsTaken();
     void checkConnection();
-    bool spawn(const std::vector<std::string>& command);
+    // The entry of an id, scanning the folders again for a newly installed one: on every miss, or
+    // at most every so often.
+    const x11::DesktopEntry* installedEntry(const std::string& id, bool rescanOnMiss);
+    bool launch(const x11::DesktopEntry& entry, const std::optional<std::string>& folder);
+    bool spawn(const std::vector<std::string>& command, const std::optional<std::string>& workingDirectory = std::nullopt);
 
     std::unique_ptr<x11::XConnection> x_;
     std::unique_ptr<x11::WindowCache> cache_;

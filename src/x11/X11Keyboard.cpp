@@ -226,7 +226,7 @@ void X11Keyboard::modifierKey(xcb_keycode_t keycode, bool pressed) {
 
 void X11Keyboard::handleRaw(std::uint16_t type, std::uint32_t detail) {
     if (type == XCB_INPUT_RAW_BUTTON_PRESS) {
-        if (!held_ || detail > lastClickButton) return;
+        if ((!held_ && !pressesWatched_) || detail > lastClickButton) return;
         Reply<xcb_query_pointer_reply_t> pointer(xcb_query_pointer_reply(c_, xcb_query_pointer(c_, root_), nullptr));
         if (pointer && handlers_.pointerPressed) handlers_.pointerPressed(Point{double(pointer->root_x), double(pointer->root_y)});
         return;

@@ -32,6 +32,7 @@ public:
     void setGrabs(const std::vector<KeyCombination>& combinations);
     bool hold();
     void release();
+    void watchPresses(bool watched) { pressesWatched_ = watched; }
     void processEvents();
     // Calls `moved` once at the next raw motion or button event; false without XInput2.
     bool watchPointer(std::function<void()> moved);
@@ -70,6 +71,7 @@ private:
     std::map<xcb_keycode_t, std::uint32_t> modifierOfKeycode_;
     std::uint16_t numLockMask_ = 0;
     bool held_ = false;
+    bool pressesWatched_ = false;
     // Modifiers follow the key events in the order they came, not the state when we get to them:
     // by then a quick Alt+Tab may be over before its Tab is handled.
     std::set<xcb_keycode_t> pressedModifiers_;

@@ -38,12 +38,13 @@ protected:
 TEST_F(Shortcuts, TheDefaultsAreGrabbedWithTheSwitchersKeys) {
     startWithSwitcher();
     const auto grabbed = desktop.grabbedKeys();
-    ASSERT_EQ(grabbed.size(), 17u);
+    ASSERT_EQ(grabbed.size(), 18u);
     EXPECT_EQ(grabbed.front(), (KeyCombination{KeyCode::g, ctrl | alt}));
     EXPECT_EQ(grabbed[4], (KeyCombination{KeyCode::rightArrow, ctrl | alt}));
-    EXPECT_EQ(grabbed[14], (KeyCombination{KeyCode::z, ctrl | alt}));
-    EXPECT_EQ(grabbed[15], (KeyCombination{KeyCode::tab, alt}));
-    EXPECT_EQ(grabbed[16], (KeyCombination{KeyCode::tab, alt | shift}));
+    EXPECT_EQ(grabbed[14], (KeyCombination{KeyCode::space, ctrl | alt}));
+    EXPECT_EQ(grabbed[15], (KeyCombination{KeyCode::z, ctrl | alt}));
+    EXPECT_EQ(grabbed[16], (KeyCombination{KeyCode::tab, alt}));
+    EXPECT_EQ(grabbed[17], (KeyCombination{KeyCode::tab, alt | shift}));
 }
 
 TEST_F(Shortcuts, GroupActionsAnswerTheirDefaultsWhateverTheLocks) {

@@ -70,20 +70,21 @@ TEST(GroupShortcutAction, DefaultsNamesAndTitles) {
              {GroupShortcutAction::tab5, "tab5", "Go to tab 5", "Ctrl+Alt+5"},
              {GroupShortcutAction::tab6, "tab6", "Go to tab 6", "Ctrl+Alt+6"},
              {GroupShortcutAction::tab9, "tab9", "Go to tab 9", "Ctrl+Alt+9"},
+             {GroupShortcutAction::quickSearch, "quickSearch", "Quick window search", "Ctrl+Alt+Space"},
          }) {
         EXPECT_EQ(rawValue(c.action), c.raw);
         EXPECT_EQ(groupShortcutAction(c.raw), c.action);
         EXPECT_EQ(title(c.action), c.title);
         EXPECT_EQ(defaultShortcut(c.action).displayName(), c.display);
     }
-    EXPECT_EQ(groupShortcutAction("quickSearch"), std::nullopt);
+    EXPECT_EQ(groupShortcutAction("sideways"), std::nullopt);
     EXPECT_EQ(defaultShortcut(GroupShortcutAction::tab5).keyCode, 23);
     EXPECT_EQ(defaultShortcut(GroupShortcutAction::tab6).keyCode, 22);
 }
 
 TEST(GroupShortcutAction, RecordedShortcutsStoredByName) {
     const auto stored = json::parse(R"({"nextTab":{"keyCode":40,"modifierRawValue":1179648},
-                                        "quickSearch":{"keyCode":49,"modifierRawValue":786432}})");
+                                        "laterAction":{"keyCode":49,"modifierRawValue":786432}})");
     auto recorded = groupShortcutsFromJson(stored);
     ASSERT_TRUE(recorded);
     EXPECT_EQ(effectiveShortcut(GroupShortcutAction::nextTab, *recorded), (GlobalShortcut{40, shift | super}));

@@ -8,6 +8,7 @@
 #include <xcb/xtest.h>
 
 #include <QApplication>
+#include <QListWidget>
 #include <QMenu>
 #include <QPointer>
 #include <QTimer>
@@ -22,6 +23,7 @@
 #include "ui/WindowPreviewCard.h"
 #include "ui/WindowPreviewPanel.h"
 #include "ui/WindowPreviewView.h"
+#include "ui/WindowSearchPanel.h"
 #include "QtOnX11.h"
 #include "XTestPointer.h"
 
@@ -32,7 +34,7 @@ using testing::TestClientProcess;
 using testing::waitFor;
 using testing::XTestPointer;
 
-constexpr xcb_keysym_t altKey = 0xffe9, controlKey = 0xffe3, tabKey = 0xff09, returnKey = 0xff0d, escapeKey = 0xff1b,
+constexpr xcb_keysym_t spaceKey = 0x20, altKey = 0xffe9, controlKey = 0xffe3, tabKey = 0xff09, returnKey = 0xff0d, escapeKey = 0xff1b,
                        rightKey = 0xff53, xKey = 'x', gKey = 'g', sKey = 's', oKey = 'o';
 
 // A person at the keyboard: XTEST input on a connection of its own.
@@ -76,6 +78,7 @@ protected:
     void TearDown() override {
         for (auto sym : {altKey, controlKey}) keyboard.up(sym);
         manager.reset();
+        searchPanel.reset();
         panel.reset();
         strips.reset();
         QtOnX11::TearDown();
@@ -85,7 +88,10 @@ protected:
         for (auto xid : windows) ASSERT_TRUE(waitFor([&] { return x->frame(WindowElement{xid}).has_value(); })) << xid;
         strips = std::make_unique<TabStripPanels>();
         panel = std::make_unique<WindowPreviewPanel>();
-        manager = std::make_unique<WindowManager>(x->platform(settings, AppFolders{}), strips.get(), panel.get());
+        searchPanel = std::make_unique<WindowSearchPanel>();
+        FloatingPanels floating;
+        floating.search = searchPanel.get();
+        manager = std::make_unique<WindowManager>(x->platform(settings, AppFolders{}), strips.get(), panel.get(), floating);
         // The grabs are made once the loop runs; a few turns are enough, the server answers in order.
         waitFor([] { return false; }, 50);
     }
@@ -124,6 +130,7 @@ protected:
     MemorySettingsStore settings;
     std::unique_ptr<TabStripPanels> strips;
     std::unique_ptr<WindowPreviewPanel> panel;
+    std::unique_ptr<WindowSearchPanel> searchPanel;
     std::unique_ptr<WindowManager> manager;
     Keyboard keyboard;
 };
@@ -150,6 +157,36 @@ TEST_F(SwitcherOnX11, AltTabOpensThePanelTabCyclesAndReleasingAltShowsTheChosenW
     EXPECT_TRUE(waitFor([&] { return manager->currentWindowZOrder().begin() != manager->currentWindowZOrder().end() &&
                                      listed(first) && manager->currentWindowZOrder()[first] == 0; }))
         << "the chosen window is on top";
+}
+
+TEST_F(SwitcherOnX11, QuickSearchFindsAWindowByAWordOfItsTitleAndShowsIt) {
+    const auto notes = client->open("notes", "title=Quarterly notes x=60 y=80 w=400 h=300 keys");
+    const auto front = client->open("front", "title=Front page x=200 y=180 w=400 h=300 keys");
+    ASSERT_TRUE(bringForward(front));
+    start({notes, front});
+    auto quickSearch = [&] {
+        keyboard.down(controlKey);
+        keyboard.down(altKey);
+        keyboard.type(spaceKey);
+        keyboard.up(altKey);
+        keyboard.up(controlKey);
+    };
+    auto searchShown = [&] { return manager->windowSearch().isVisible() && searchPanel->window()->isVisible(); };
+
+    quickSearch();
+    ASSERT_TRUE(waitFor(searchShown)) << manager->status();
+    quickSearch();
+    ASSERT_TRUE(waitFor([&] { return !searchShown(); })) << "the shortcut closes it again";
+
+    quickSearch();
+    ASSERT_TRUE(waitFor(searchShown));
+    for (xcb_keysym_t letter : {'q', 'u', 'a', 'r'}) keyboard.type(letter);
+    ASSERT_TRUE(waitFor([&] { return searchPanel->field()->text() == "quar"; })) << searchPanel->field()->text().toStdString();
+    ASSERT_TRUE(waitFor([&] { return searchPanel->list()->count() == 1; }));
+    keyboard.type(returnKey);
+    EXPECT_TRUE(waitFor([&] { return active(notes); })) << manager->status();
+    EXPECT_FALSE(searchShown());
+    EXPECT_EQ(keysBeforeMarker("notes", {'q', returnKey}), std::vector<std::string>{}) << "the typing went to the search only";
 }
 
 TEST_F(SwitcherOnX11, ReturnAndEscapeTypedWhileItIsOpenNeverReachTheWindowInFront) {

@@ -539,6 +539,27 @@ TEST_F(X11DesktopTest, OpensApplicationsByTheirDesktopEntryOnly) {
     EXPECT_FALSE(x->openFolder("relative/folder"));
 }
 
+TEST_F(X11DesktopTest, OpensAFolderWithAnApplicationAsOneArgumentAndWorkingDirectory) {
+    const auto marker = desktop().dataHome() / "folder-marker";
+    const auto folder = desktop().dataHome() / "-rf \"quoted\" $HOME 'x'";
+    std::filesystem::create_directories(folder);
+    std::ofstream(desktop().dataHome() / "applications" / "velmora-folder.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Folder\nExec=sh -c \"pwd > '" << marker.string()
+        << "'; printf '%%s|' \\\"\\$@\\\" >> '" << marker.string() << "'\" sh %f\n";
+    ASSERT_TRUE(x->openFolderWith("velmora-folder", folder.string()));
+    EXPECT_TRUE(waitFor([&] {
+        std::ifstream in(marker);
+        std::string cwd, arguments;
+        return std::getline(in, cwd) && std::getline(in, arguments) && cwd == folder.string() &&
+               arguments == folder.string() + "|";
+    }));
+    EXPECT_FALSE(x->openFolderWith("velmora-folder", "relative"));
+    EXPECT_FALSE(x->openFolderWith("velmora-missing", folder.string()));
+    EXPECT_TRUE(x->installedApplication("velmora-folder"));
+    const auto all = x->installedApplications();
+    EXPECT_NE(std::find(all.begin(), all.end(), InstalledApplication{"velmora-folder", "Folder", std::nullopt}), all.end());
+}
+
 TEST_F(X11DesktopTest, TheWindowManagerLeavesOurShortcutKeysFree) {
     // Both window managers bind some of these by default; a grab of a bound key fails with BadAccess.
     xcb_connection_t* c = xcb_connect(desktop().display().c_str(), nullptr);

@@ -166,11 +166,13 @@ TEST(DesktopEntries, ParsesNameLocaleExecAndVisibility) {
     EXPECT_EQ(e->icon, "org.gnome.Files");
     EXPECT_FALSE(parseDesktopEntry("x", "[Desktop Entry]\nType=Application\nName=A\nIcon=a\\nb\n", "C")->icon);
     EXPECT_EQ(e->startupWMClass, "Nautilus");
-    EXPECT_EQ(e->command, (std::vector<std::string>{"nautilus", "--new-window", "a b", "100%"}));
+    EXPECT_EQ(e->exec, "nautilus --new-window \"a b\" %U 100%%");
+    EXPECT_FALSE(e->noDisplay);
     const auto menuless = parseDesktopEntry("x", "[Desktop Entry]\nType=Application\nName=A\nIcon=a\nNoDisplay=true\n", "C");
     ASSERT_TRUE(menuless);  // still names its windows
     EXPECT_EQ(menuless->name, "A");
     EXPECT_EQ(menuless->icon, "a");
+    EXPECT_TRUE(menuless->noDisplay);
     EXPECT_FALSE(parseDesktopEntry("x", "[Desktop Entry]\nType=Application\nName=A\nHidden=true\n", "C"));
     EXPECT_FALSE(parseDesktopEntry("x", "[Desktop Entry]\nType=Link\nName=A\n", "C"));
     EXPECT_FALSE(parseDesktopEntry("x", "[Other]\nType=Application\nName=A\n", "C"));

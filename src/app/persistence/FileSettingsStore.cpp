@@ -47,6 +47,17 @@ SaveResult FileSettingsStore::setValue(const std::string& key, nlohmann::json va
     return write();
 }
 
+SaveResult FileSettingsStore::setValues(const SettingWrites& writes) {
+    bool changed = unsaved_;
+    for (const auto& [key, value] : writes) {
+        auto it = values_.find(key);
+        if (it != values_.end() && *it == value) continue;
+        values_[key] = value;
+        changed = true;
+    }
+    return changed ? write() : SaveResult{};
+}
+
 SaveResult FileSettingsStore::removeValue(const std::string& key) {
     if (!values_.erase(key) && !unsaved_) return {};
     return write();

@@ -18,6 +18,7 @@ public:
     // stays in memory and the next change, even to the same value, writes everything again.
     SaveResult setValue(const std::string& key, nlohmann::json value) override;
     SaveResult removeValue(const std::string& key) override;
+    SaveResult setValues(const SettingWrites& writes) override;
 
     const std::filesystem::path& file() const { return file_; }
 
