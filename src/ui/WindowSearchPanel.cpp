@@ -8,7 +8,9 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 #include <QVBoxLayout>
 
 #include "PixelScale.h"
@@ -154,8 +156,19 @@ void WindowSearchPanel::show(const WindowSearchView& view, const Rect& frame) {
     window_->show();
     window_->raise();
     field_->setFocus();
+    grabKeyboardWhenGranted(80);
+}
+
+void WindowSearchPanel::grabKeyboardWhenGranted(int attemptsLeft) {
+    if (!window_->isVisible()) return;
     // Held by Qt's own connection, so keys reach the field through the input method.
-    field_->grabKeyboard();
+    auto* handle = window_->windowHandle();
+    if (handle && handle->setKeyboardGrabEnabled(true)) {
+        field_->grabKeyboard();
+        return;
+    }
+    if (attemptsLeft > 0)
+        QTimer::singleShot(25, window_.get(), [this, attemptsLeft] { grabKeyboardWhenGranted(attemptsLeft - 1); });
 }
 
 void WindowSearchPanel::update(const WindowSearchView& view) {

@@ -52,6 +52,10 @@ public:
     QPushButton* showButton() const { return show_; }
 
 private:
+    // Asks for the keyboard until the X server grants it: right after the panel is shown it is not
+    // yet viewable, and the shortcut that opened it may still be held under its own grab.
+    void grabKeyboardWhenGranted(int attemptsLeft);
+
     WindowSearchDisplayActions actions_;
     std::unique_ptr<QWidget> window_;
     WindowSearchField* field_;
