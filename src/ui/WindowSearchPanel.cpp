@@ -156,17 +156,14 @@ void WindowSearchPanel::show(const WindowSearchView& view, const Rect& frame) {
     window_->show();
     window_->raise();
     field_->setFocus();
+    // Held by Qt's own connection, so keys reach the field through the input method.
+    field_->grabKeyboard();
     grabKeyboardWhenGranted(80);
 }
 
 void WindowSearchPanel::grabKeyboardWhenGranted(int attemptsLeft) {
-    if (!window_->isVisible()) return;
-    // Held by Qt's own connection, so keys reach the field through the input method.
-    auto* handle = window_->windowHandle();
-    if (handle && handle->setKeyboardGrabEnabled(true)) {
-        field_->grabKeyboard();
-        return;
-    }
+    if (!window_->isVisible() || QWidget::keyboardGrabber() != field_) return;
+    if (auto* handle = window_->windowHandle(); handle && handle->setKeyboardGrabEnabled(true)) return;
     if (attemptsLeft > 0)
         QTimer::singleShot(25, window_.get(), [this, attemptsLeft] { grabKeyboardWhenGranted(attemptsLeft - 1); });
 }
