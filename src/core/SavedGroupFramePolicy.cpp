@@ -16,9 +16,9 @@ const Rect wholeCoordinateRange{0, 0, 32767, 32767};
 double finite(double v) { return std::isnan(v) ? 0 : std::round(std::clamp(v, -coordinateBound, coordinateBound)); }
 
 double overlap(const Rect& a, const Rect& b) {
-    const double w = std::min(a.maxX(), b.maxX()) - std::max(a.minX(), b.minX());
-    const double h = std::min(a.maxY(), b.maxY()) - std::max(a.minY(), b.minY());
-    return w > 0 && h > 0 ? w * h : 0;
+    if (!a.intersects(b)) return 0;
+    const Rect shared = intersection(a, b);
+    return shared.width() * shared.height();
 }
 
 const Rect& areaFor(const Rect& wish, const std::vector<Rect>& areas) {

@@ -149,8 +149,13 @@ AutomaticGroupRuleDialog::AutomaticGroupRuleDialog(WindowManager& manager, const
 void AutomaticGroupRuleDialog::showEvent(QShowEvent* event) {
     // Wrapped captions give the layout a height for each width, which a dialog does not take by
     // itself: shown at its first size, its captions overlapped the application list.
-    setMinimumHeight(heightForWidth(width()));
+    fitHeight();
     QDialog::showEvent(event);
+}
+
+void AutomaticGroupRuleDialog::fitHeight() {
+    setMinimumHeight(heightForWidth(width()));
+    resize(width(), minimumHeight());
 }
 
 AutomaticGroupRule AutomaticGroupRuleDialog::rule() const {
@@ -169,9 +174,7 @@ void AutomaticGroupRuleDialog::renderScope() {
     applications_->setVisible(listed);
     applicationsHint_->setVisible(listed);
     noApplication_->setVisible(current.applicationScope == Scope::onlySelected && current.applicationIDs.empty());
-    if (!isVisible()) return;
-    setMinimumHeight(heightForWidth(width()));
-    resize(width(), minimumHeight());
+    if (isVisible()) fitHeight();
 }
 
 void AutomaticGroupRuleDialog::renderSave() {

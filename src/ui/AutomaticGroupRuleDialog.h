@@ -29,6 +29,7 @@ protected:
 
 private:
     void renderScope();
+    void fitHeight();
     void renderSave();
 
     WindowManager& manager_;
