@@ -37,10 +37,19 @@ struct GroupUndoSnapshot {
     std::optional<Uuid> activeGroupID;
 };
 
+// A saved group deleted while it still waited for all its windows: no window moved, so undo only
+// puts its record back in its place, waiting again.
+struct DeletedWaitingGroup {
+    SavedTabGroup record;
+    std::size_t savedIndex = 0;
+    std::vector<SavedWindowMember> waiting;
+};
+
 struct GroupUndoEntry {
     GroupUndoSnapshot before;
     std::set<Uuid> affectedGroups;
     std::set<std::string> affectedWindows;  // membership keys
+    std::optional<DeletedWaitingGroup> deletedWaitingGroup;
 };
 
 }  // namespace corvane

@@ -104,6 +104,9 @@ public:
     // Where a window taken out of a group goes: beside its frame, or under a drop point.
     Rect detachedFrame(const WindowRef& window, std::optional<Point> droppedAt);
 
+    // What the window manager and the X server offer, for the settings window to show.
+    DesktopSupport desktopSupport() { return platform_.permission.desktopSupport(); }
+
     // Making and editing groups from the settings window's ticks.
     void toggleSelection(const WindowRef& window);
     // The group editor ticks members directly; toggleSelection refuses grouped windows.
@@ -115,7 +118,8 @@ public:
     void renameGroup(const Uuid& groupID, const std::string& name);
     GroupRef group(const AccessibilityWindow& containing) const;
     std::optional<std::string> groupName(const AccessibilityWindow& containing) const;
-    // Removes a group and its saved record; its windows stay open where they are.
+    // Removes a group and its saved record, or a saved group still waiting for its windows; the
+    // windows stay open where they are.
     void closeGroup(const Uuid& groupID, bool recordUndo);
     void deleteSavedGroup(const Uuid& groupID);
 
@@ -216,6 +220,7 @@ public:
     WindowPreviewStyle windowPreviewStyle() const { return windowPreviewStyle_; }
     const WindowPreviewSizing& windowPreviewSizing() const { return windowPreviewSizing_; }
     void setWindowPreviewStyle(WindowPreviewStyle style);
+    void setWindowPreviewSizing(WindowPreviewSizing sizing);
     const WindowPreviewController& windowPreview() const { return *windowPreview_; }
     const WindowPreviewShortcutState& windowPreviewShortcutState() const { return windowPreviewShortcutState_; }
     void beginWindowPreview();
@@ -231,8 +236,15 @@ public:
     std::string previewApplicationName(const std::string& id);
     const FavoriteWindows& favoriteWindows() const { return favoriteWindows_; }
     const PreviewApplicationSettings& previewApplicationSettings() const { return previewApplicationSettings_; }
+    // The application the desktop opens folders with, when it names one.
+    std::optional<std::string> folderApplication() { return platform_.workspace.folderApplication(); }
     // What the person may pick an application from.
     std::vector<InstalledApplication> installedApplications();
+    void setPreviewApplicationsEnabled(bool enabled);
+    void setPreviewApplicationsSource(PreviewApplicationSettings::Source source);
+    // Pins applications after those pinned already; ones pinned before keep their place.
+    void addPreviewApplications(const std::vector<std::string>& ids);
+    void removePreviewApplication(const std::string& id);
     void addFavoriteWindow(const std::string& applicationID, const std::string& directoryPath);
     void removeFavoriteWindow(const std::string& id);
     void openFavoriteWindow(const FavoriteWindow& favorite);
@@ -260,7 +272,7 @@ signals:
     void windowOrderChanged();
     // The add-to-group shortcut, a recorded group shortcut, or the recording state.
     void shortcutsChanged();
-    void windowPreviewStyleChanged();
+    void windowPreviewStyleChanged();  // the style or the sizes
     void groupWindowCloseSettingsChanged();
     void groupingUndoCountChanged();
     void previewApplicationsChanged();  // the favourites or the row's settings
@@ -286,6 +298,9 @@ private:
     // The live group with a member of this id; null when none has one.
     GroupRef groupWithMember(const std::string& windowID) const;
     void addGroup(const GroupRef& group, const std::string& event);
+    // A saved group none of whose windows is back: deleting it moves no window.
+    void deleteWaitingGroup(const Uuid& groupID, bool recordUndo);
+    void reportUndoableDelete(const std::string& name);
     static SavedTabGroup savedRecord(const TabGroup& group);
     SavedTabGroup snapshotIncludingPending(const TabGroup& group) const;
     SavedTabGroup* savedGroup(const Uuid& id);

@@ -1,5 +1,6 @@
 // The switcher's applications row: usage learned from activations, favourite windows (a folder
 // opened with a chosen application), hand-picked applications, and opening a tile.
+#include <algorithm>
 #include <filesystem>
 
 #include "WindowManager.h"
@@ -92,6 +93,32 @@ void WindowManager::openFavoriteWindow(const FavoriteWindow& favorite) {
 void WindowManager::showFavoriteWindowError(const std::string& message) {
     setStatus(message);
     emit favoriteWindowFailed(message);
+}
+
+void WindowManager::setPreviewApplicationsEnabled(bool enabled) {
+    previewApplicationSettings_.isEnabled = enabled;
+    writeSettings(previewApplicationSettings_.save());
+    emit previewApplicationsChanged();
+}
+
+void WindowManager::setPreviewApplicationsSource(PreviewApplicationSettings::Source source) {
+    previewApplicationSettings_.source = source;
+    writeSettings(previewApplicationSettings_.save());
+    emit previewApplicationsChanged();
+}
+
+void WindowManager::addPreviewApplications(const std::vector<std::string>& ids) {
+    auto& pinned = previewApplicationSettings_.pinnedIDs;
+    for (const auto& id : ids)
+        if (!id.empty() && std::find(pinned.begin(), pinned.end(), id) == pinned.end()) pinned.push_back(id);
+    writeSettings(previewApplicationSettings_.save());
+    emit previewApplicationsChanged();
+}
+
+void WindowManager::removePreviewApplication(const std::string& id) {
+    std::erase(previewApplicationSettings_.pinnedIDs, id);
+    writeSettings(previewApplicationSettings_.save());
+    emit previewApplicationsChanged();
 }
 
 void WindowManager::addFavoriteWindow(const std::string& applicationID, const std::string& directoryPath) {

@@ -261,15 +261,33 @@ void WindowManager::renameGroup(const Uuid& groupID, const std::string& name) {
 
 void WindowManager::closeGroup(const Uuid& groupID, bool recordUndo) {
     auto group = liveGroup(groupID);
-    if (!group) return;
+    if (!group) return deleteWaitingGroup(groupID, recordUndo);
     std::optional<GroupUndoSnapshot> undoBase;
     if (recordUndo) undoBase = captureGroupingUndo();
     logLifecycleGroup("close-group-action", *group);
     endGroup(group, GroupEnd::forgotten);
     if (!undoBase) return;
     recordGroupingUndo(*undoBase);
+    reportUndoableDelete(groupName(*group));
+}
+
+void WindowManager::deleteWaitingGroup(const Uuid& groupID, bool recordUndo) {
+    const auto position = savedPositions_.find(groupID);
+    if (position == savedPositions_.end()) return;
+    DeletedWaitingGroup deleted{savedGroups_[position->second], position->second, restorationState_.members(groupID)};
+    const std::string name = deleted.record.customName.value_or(deleted.record.name);
+    deleteSavedGroup(groupID);
+    if (!recordUndo) return;
+    GroupUndoEntry entry{{}, {groupID}, {}, std::move(deleted)};
+    entry.before.activeGroupID = lastActiveGroupID_;
+    groupingUndoHistory_.record(std::move(entry));
+    emit groupingUndoCountChanged();
+    reportUndoableDelete(name);
+}
+
+void WindowManager::reportUndoableDelete(const std::string& name) {
     setStatus(L10n::text("Deleted %@ — %@ undoes it",
-                         {groupName(*group), effectiveShortcut(GroupShortcutAction::undoGrouping, groupShortcuts_).displayName()}));
+                         {name, effectiveShortcut(GroupShortcutAction::undoGrouping, groupShortcuts_).displayName()}));
 }
 
 void WindowManager::endGroup(const GroupRef& group, GroupEnd end) {

@@ -252,6 +252,12 @@ void WindowManager::performPreviewControlAction(WindowPreviewControlAction actio
     }
 }
 
+void WindowManager::setWindowPreviewSizing(WindowPreviewSizing sizing) {
+    windowPreviewSizing_ = sizing;
+    writeSettings(sizing.save());
+    emit windowPreviewStyleChanged();
+}
+
 void WindowManager::setWindowPreviewStyle(WindowPreviewStyle style) {
     windowPreviewStyle_ = style;
     writeSettings(WindowPreviewStyleInfo::save(style));

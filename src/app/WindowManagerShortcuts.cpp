@@ -172,11 +172,11 @@ bool WindowManager::recordAddToGroupShortcut(const KeyPress& key) {
     }
     if (recordingGroupAction_) {
         groupShortcuts_[std::string(rawValue(*recordingGroupAction_))] = decision.shortcut;
-        platform_.settings.setValue(std::string(SettingsKeys::groupNavigationShortcuts), groupShortcutsJson(groupShortcuts_));
+        writeSettings({{std::string(SettingsKeys::groupNavigationShortcuts), groupShortcutsJson(groupShortcuts_)}});
         setStatus(L10n::text("Shortcut saved"));
     } else {
         addToGroupShortcut_ = decision.shortcut;
-        platform_.settings.setValue(std::string(SettingsKeys::addToGroupShortcut), addToGroupShortcut_.toJson());
+        writeSettings({{std::string(SettingsKeys::addToGroupShortcut), addToGroupShortcut_.toJson()}});
         setStatus(L10n::text("Add-to-group shortcut set to %@", addToGroupShortcut_.displayName()));
     }
     setRecording(false, std::nullopt);

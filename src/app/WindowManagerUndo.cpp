@@ -107,6 +107,17 @@ void WindowManager::undoGrouping() {
     if (!hasPermission(L10n::text("Accessibility permission is required to undo grouping"))) return;
     reloadWindowListPreservingSelection();
     const GroupUndoEntry entry = *groupingUndoHistory_.last();
+    if (entry.deletedWaitingGroup) {
+        const auto& deleted = *entry.deletedWaitingGroup;
+        restorationState_.remember(deleted.waiting, deleted.record.id);
+        placeSavedRecord(deleted.record, deleted.savedIndex);
+        groupingUndoHistory_.pop();
+        emit groupingUndoCountChanged();
+        // Its windows may have come back since.
+        restoreSavedGroupsIfPossible();
+        setStatus(L10n::text("Grouping undone"));
+        return;
+    }
     const auto& affected = entry.affectedGroups;
 
     std::map<std::string, WindowRef> windowsByKey;

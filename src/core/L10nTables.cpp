@@ -59,6 +59,7 @@ const Translation englishTable[] = {
     {"If a permission change does not take effect, quit and reopen Velmora.",
      "If a change does not take effect, quit and reopen Velmora."},
     {"Granted", "Available"},
+    {"Permissions", "Desktop support"},
     {"Not granted", "Not available"},
     {"Could not open System Settings", "Could not open the system settings"},
     {"Open System Settings > Privacy & Security to manage Velmora permissions.",
@@ -391,7 +392,7 @@ const Translation simplifiedChineseTable[] = {
     {"Sort windows by", "窗口排序方式"},
     {"Open app windows to set their priority here.", "打开应用窗口后即可在此设置其优先级。"},
     {"Drag up or down to change app priority", "上下拖动以更改应用优先级"},
-    {"Permissions", "权限"},
+    {"Permissions", "桌面支持"},
     {"Accessibility", "窗口管理器"},
     {"Required to read, move, resize, and focus windows, and use window shortcuts.",
      "读取、移动、调整大小和聚焦窗口以及使用窗口快捷键时需要。"},
@@ -446,6 +447,15 @@ const Translation simplifiedChineseTable[] = {
     {"print one JSON line per change until Velmora quits", "每次变化输出一行 JSON，直到 Velmora 退出"},
     {"open the settings window", "打开设置窗口"},
     {"open the window switcher", "打开窗口切换器"},
+    {"Choose…", "选择…"},
+    {"Add", "添加"},
+    {"Window manager: %@", "窗口管理器：%@"},
+    {"Not offered by this window manager: %@", "此窗口管理器未提供：%@"},
+    {"Move up", "上移"},
+    {"Move down", "下移"},
+    {"Check again", "再次检查"},
+    {"Switch windows by thumbnail, by app icon, or by title. App icons and title lists work without the Composite extension.",
+     "按缩略图、应用图标或标题切换窗口。应用图标和标题列表无需 Composite 扩展。"},
 };
 
 }  // namespace

@@ -62,12 +62,22 @@ public:
     virtual std::optional<InstalledApplication> installedApplication(const std::string& id) = 0;
     // What a person may pick from, by name.
     virtual std::vector<InstalledApplication> installedApplications() = 0;
+    // The application the desktop opens folders with, when it names one.
+    virtual std::optional<std::string> folderApplication() = 0;
     // Starts the application on an absolute folder path, in that folder. False when it cannot start.
     virtual bool openFolderWith(const std::string& applicationID, const std::string& path) = 0;
     // Signal 0 semantics: gone for ESRCH, unknown for EPERM; never probes a pid of 0 or less.
     virtual ProcessState processState(std::int32_t pid) = 0;
     virtual std::int32_t ownProcessIdentifier() = 0;
     virtual void setEventHandlers(DesktopEvents events) = 0;
+};
+
+// What the desktop offers Velmora, for the person to see what works and what is missing.
+struct DesktopSupport {
+    std::optional<std::string> windowManager;  // its name; none when no window manager answers
+    std::vector<std::string> missingRequests;  // window-manager requests Velmora uses that it does not list
+    bool windowImages = false;                 // switcher thumbnails can be taken
+    friend bool operator==(const DesktopSupport&, const DesktopSupport&) = default;
 };
 
 // Whether Velmora may control windows at all (on X11: an EWMH window manager answers).
@@ -78,6 +88,8 @@ public:
     // Asks again, showing whatever prompt the desktop has; returns the current trust.
     virtual bool requestTrust() = 0;
     virtual void openPermissionSettings() = 0;
+    // Read afresh on every call: a window manager may have been replaced meanwhile.
+    virtual DesktopSupport desktopSupport() = 0;
 };
 
 }  // namespace corvane

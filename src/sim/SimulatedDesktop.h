@@ -188,7 +188,6 @@ public:
     // After an untrusted requestTrust(), trust arrives this much later (with its notification).
     void setTrustGrantedAfterRequest(std::optional<Seconds> delay) { trustGrantDelay_ = delay; }
     int trustPromptCount() const { return trustPrompts_; }
-    int permissionSettingsOpenCount() const { return permissionSettingsOpened_; }
 
     // ---- Test controls: faults and platform switches ----
     WindowFaults& faults(WindowElement w) { return windowFaults_[w]; }
@@ -245,6 +244,8 @@ public:
     bool openFolder(const std::string& path) override;
     std::optional<InstalledApplication> installedApplication(const std::string& id) override;
     std::vector<InstalledApplication> installedApplications() override;
+    std::optional<std::string> folderApplication() override { return folderApplication_; }
+    void setFolderApplication(std::optional<std::string> id) { folderApplication_ = std::move(id); }
     bool openFolderWith(const std::string& applicationID, const std::string& path) override;
     ProcessState processState(std::int32_t pid) override;
     std::int32_t ownProcessIdentifier() override { return ownPid; }
@@ -254,6 +255,9 @@ public:
     bool isTrusted() override { return trusted_; }
     bool requestTrust() override;
     void openPermissionSettings() override { ++permissionSettingsOpened_; }
+    int permissionSettingsOpenCount() const { return permissionSettingsOpened_; }
+    DesktopSupport desktopSupport() override { return trusted_ ? desktopSupport_ : DesktopSupport{}; }
+    void setDesktopSupport(DesktopSupport support) { desktopSupport_ = std::move(support); }
 
     // ---- Screens ----
     std::vector<Screen> screens() override { return screens_; }
@@ -370,9 +374,11 @@ private:
     int captures_ = 0;
 
     bool trusted_ = true;
+    DesktopSupport desktopSupport_{"Simulated", {}, true};
+    std::optional<std::string> folderApplication_;
+    int permissionSettingsOpened_ = 0;
     std::optional<Seconds> trustGrantDelay_;
     int trustPrompts_ = 0;
-    int permissionSettingsOpened_ = 0;
 
     std::map<WindowElement, WindowFaults> windowFaults_;
     WindowFaults globalFaults_;

@@ -63,7 +63,7 @@ QLabel* caption(const std::string& text) {
 
 }  // namespace
 
-AutomaticGroupRuleDialog::AutomaticGroupRuleDialog(WindowManager& manager, const GroupRef& group, QWidget* parent)
+AutomaticGroupRuleDialog::AutomaticGroupRuleDialog(WindowManager& manager, const GroupRef& group, bool enabling, QWidget* parent)
     : QDialog(parent), manager_(manager), groupID_(group->id) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(qtext(L10n::text("Automatic grouping rules")));
@@ -79,7 +79,7 @@ AutomaticGroupRuleDialog::AutomaticGroupRuleDialog(WindowManager& manager, const
     layout->addWidget(name);
 
     enabled_ = new QCheckBox(qtext(L10n::text("Enable automatic grouping")));
-    enabled_->setChecked(group->automaticMembership.isEnabled);
+    enabled_->setChecked(enabling || group->automaticMembership.isEnabled);
     enabled_->setAccessibleName(enabled_->text());
     layout->addWidget(enabled_);
 

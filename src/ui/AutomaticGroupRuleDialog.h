@@ -18,7 +18,8 @@ class WindowManager;
 
 class AutomaticGroupRuleDialog : public QDialog {
 public:
-    AutomaticGroupRuleDialog(WindowManager& manager, const GroupRef& group, QWidget* parent = nullptr);
+    // `enabling`: the switch starts on, whatever the group does now.
+    AutomaticGroupRuleDialog(WindowManager& manager, const GroupRef& group, bool enabling, QWidget* parent = nullptr);
 
     const Uuid& groupID() const { return groupID_; }
     // The rule as edited so far.

@@ -39,6 +39,13 @@ QFont captionFont(QFont font) {
 int trashIconSize(const QWidget* view) { return view->style()->pixelMetric(QStyle::PM_ButtonIconSize, nullptr, view); }
 
 QSize buttonSize(GroupRowDelegate::Action action, const QString& label, const QWidget* view) {
+    if (action == GroupRowDelegate::Action::automatic) {
+        QStyleOptionButton option;
+        option.initFrom(view);
+        const QStyle* style = view->style();
+        const int indicator = style->pixelMetric(QStyle::PM_IndicatorWidth, &option, view);
+        return {indicator + 4, style->pixelMetric(QStyle::PM_IndicatorHeight, &option, view) + 4};
+    }
     if (action == GroupRowDelegate::Action::remove) {
         QStyleOptionToolButton option;
         option.initFrom(view);
@@ -60,7 +67,7 @@ GroupListModel::Shown GroupListModel::shown(const GroupRef& group) {
     const bool hasWindows = !group->windows.empty();
     return {group, qtext(WindowManager::groupName(*group)),
             hasWindows ? qtext(L10n::text("%@ windows", group->windows.size())) : qtext(L10n::text("Waiting for windows to reopen")),
-            hasWindows};
+            hasWindows, group->automaticMembership.isEnabled};
 }
 
 void GroupListModel::setGroups(const std::vector<GroupRef>& groups) {
@@ -95,6 +102,7 @@ QVariant GroupListModel::data(const QModelIndex& index, int role) const {
     case CaptionRole:
     case Qt::AccessibleDescriptionRole: return row.caption;
     case HasWindowsRole: return row.hasWindows;
+    case CollectsRole: return row.collects;
     default: return {};
     }
 }
@@ -103,13 +111,23 @@ Qt::ItemFlags GroupListModel::flags(const QModelIndex& index) const {
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemNeverHasChildren : Qt::NoItemFlags;
 }
 
+QString GroupRowDelegate::label(Action action) {
+    switch (action) {
+    case Action::automatic: return qtext(L10n::text("Automatically add ungrouped windows"));
+    case Action::rules: return qtext(L10n::text("Rules"));
+    case Action::show: return qtext(L10n::text("Show"));
+    case Action::rename: return qtext(L10n::text("Rename group"));
+    case Action::edit: return qtext(L10n::text("Edit"));
+    case Action::remove: return qtext(L10n::text("Delete group"));
+    }
+    return {};
+}
+
 std::vector<GroupRowDelegate::Button> GroupRowDelegate::buttons(const QRect& item, const QWidget* view) {
     const QRect row = drawnRow(item);
-    std::vector<Button> out{{Action::rules, qtext(L10n::text("Rules")), {}},
-                            {Action::show, qtext(L10n::text("Show")), {}},
-                            {Action::rename, qtext(L10n::text("Rename group")), {}},
-                            {Action::edit, qtext(L10n::text("Edit")), {}},
-                            {Action::remove, qtext(L10n::text("Delete group")), {}}};
+    std::vector<Button> out;
+    for (auto action : {Action::automatic, Action::rules, Action::show, Action::rename, Action::edit, Action::remove})
+        out.push_back({action, label(action), {}});
     int right = row.right() - margin;
     for (auto button = out.rbegin(); button != out.rend(); ++button) {
         const QSize size = buttonSize(button->action, button->label, view);
@@ -119,8 +137,16 @@ std::vector<GroupRowDelegate::Button> GroupRowDelegate::buttons(const QRect& ite
     return out;
 }
 
-bool GroupRowDelegate::isAvailable(Action action, const QModelIndex& index) {
-    return (action != Action::show && action != Action::edit) || index.data(GroupListModel::HasWindowsRole).toBool();
+bool GroupRowDelegate::isAvailable(Action action, const QModelIndex& index) const {
+    switch (action) {
+    case Action::automatic:
+    case Action::rules: return !editing_;
+    case Action::show:
+    case Action::edit: return index.data(GroupListModel::HasWindowsRole).toBool();
+    case Action::rename:
+    case Action::remove: return true;
+    }
+    return false;
 }
 
 QSize GroupRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
@@ -166,7 +192,14 @@ void GroupRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         const bool sunken = pressed_ == button.action && pressedRow_ == index;
         const QStyle::State state = (available ? QStyle::State_Enabled : QStyle::State_None) |
                                     (sunken ? QStyle::State_Sunken : QStyle::State_Raised) | (option.state & QStyle::State_Active);
-        if (button.action == Action::remove) {
+        if (button.action == Action::automatic) {
+            QStyleOptionButton check;
+            check.initFrom(view);
+            check.rect = button.rect;
+            check.state = state | (index.data(GroupListModel::CollectsRole).toBool() ? QStyle::State_On : QStyle::State_Off);
+            if (!available) check.palette.setCurrentColorGroup(QPalette::Disabled);
+            view->style()->drawControl(QStyle::CE_CheckBox, &check, painter, view);
+        } else if (button.action == Action::remove) {
             QStyleOptionToolButton trash;
             trash.initFrom(view);
             trash.rect = button.rect;
@@ -227,11 +260,21 @@ bool GroupRowDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QSt
 bool GroupRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                                  const QModelIndex& index) {
     if (event->type() != QEvent::ToolTip) return QStyledItemDelegate::helpEvent(event, view, option, index);
-    for (const auto& button : buttons(option.rect, view))
-        if (button.action == Action::remove && button.rect.contains(event->pos())) {
+    for (const auto& button : buttons(option.rect, view)) {
+        if (!button.rect.contains(event->pos())) continue;
+        if (button.action == Action::remove) {
             QToolTip::showText(event->globalPos(), button.label, view, button.rect);
             return true;
         }
+        if (button.action == Action::automatic) {
+            QToolTip::showText(event->globalPos(),
+                               button.label + QLatin1Char('\n') +
+                                   qtext(L10n::text("Automatically include ungrouped windows when enabled. Only manual members "
+                                                    "remain when disabled.")),
+                               view, button.rect);
+            return true;
+        }
+    }
     QToolTip::hideText();
     return true;
 }

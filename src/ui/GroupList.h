@@ -17,7 +17,7 @@ class GroupListModel : public QAbstractListModel {
     Q_OBJECT
 
 public:
-    enum Role { CaptionRole = Qt::UserRole + 1, HasWindowsRole };
+    enum Role { CaptionRole = Qt::UserRole + 1, HasWindowsRole, CollectsRole };
 
     using QAbstractListModel::QAbstractListModel;
 
@@ -35,8 +35,9 @@ private:
         QString name;
         QString caption;
         bool hasWindows = false;
+        bool collects = false;
         bool looksLike(const Shown& other) const {
-            return name == other.name && caption == other.caption && hasWindows == other.hasWindows;
+            return name == other.name && caption == other.caption && hasWindows == other.hasWindows && collects == other.collects;
         }
     };
     static Shown shown(const GroupRef& group);
@@ -47,19 +48,21 @@ class GroupRowDelegate : public QStyledItemDelegate {
     Q_OBJECT
 
 public:
-    enum class Action { rules, show, rename, edit, remove };
+    enum class Action { automatic, rules, show, rename, edit, remove };
     struct Button {
         Action action;
-        QString label;  // the accessible name; the trash shows an icon instead
+        QString label;  // the accessible name; the switch and the trash show no text
         QRect rect;
     };
 
     using QStyledItemDelegate::QStyledItemDelegate;
 
+    static QString label(Action action);
     // The row's buttons, left to right, for the item at `item` on `view`.
     static std::vector<Button> buttons(const QRect& item, const QWidget* view);
-    // Show and Edit need windows; a saved group waiting for its windows can only be renamed or deleted.
-    static bool isAvailable(Action action, const QModelIndex& index);
+    // Show and Edit need windows; nothing but renaming and deleting while another group is edited.
+    bool isAvailable(Action action, const QModelIndex& index) const;
+    void setEditing(bool editing) { editing_ = editing; }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -76,6 +79,7 @@ private:
     // The button under the mouse since it was pressed, drawn sunken.
     QPersistentModelIndex pressedRow_;
     std::optional<Action> pressed_;
+    bool editing_ = false;
 };
 
 }  // namespace corvane

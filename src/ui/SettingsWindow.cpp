@@ -15,10 +15,15 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "PermissionView.h"
 #include "AutomaticGroupRuleDialog.h"
+#include "GeneralSettingsPage.h"
+#include "GroupListAccessibility.h"
+#include "PermissionView.h"
 #include "RenameGroupDialog.h"
 #include "SectionHeader.h"
+#include "SettingsControls.h"
+#include "ShortcutSettingsPage.h"
+#include "SwitcherSettingsPage.h"
 #include "Symbols.h"
 #include "UiText.h"
 #include "WindowList.h"
@@ -30,9 +35,36 @@ namespace corvane {
 
 namespace {
 
+struct FeatureTexts {
+    QString title, subtitle, header;
+};
+
+FeatureTexts featureTexts(SettingsWindow::Feature feature) {
+    switch (feature) {
+    case SettingsWindow::Feature::general:
+        return {qtext(L10n::text("General")), qtext(L10n::text("Window order and shared preferences")),
+                qtext(L10n::text("Configure preferences shared by window groups and Alt+Tab."))};
+    case SettingsWindow::Feature::group:
+        return {qtext(L10n::text("Group")), qtext(L10n::text("Window groups and tabs")),
+                qtext(L10n::text("Create and manage window groups across apps."))};
+    case SettingsWindow::Feature::altTab:
+        return {QStringLiteral("Alt+Tab"), qtext(L10n::text("Quick window switching")),
+                qtext(L10n::text("Configure the appearance of the Alt+Tab window switcher."))};
+    }
+    return {};
+}
+
+QIcon featureIcon(SettingsWindow::Feature feature) {
+    switch (feature) {
+    case SettingsWindow::Feature::general: return QIcon::fromTheme(QStringLiteral("preferences-system"));
+    case SettingsWindow::Feature::group: return Symbols::applicationIcon();
+    case SettingsWindow::Feature::altTab: return QIcon::fromTheme(QStringLiteral("preferences-system-windows"));
+    }
+    return {};
+}
+
 // Rows drawn on the card by a delegate; the model holds them, so no row is a widget.
-QListView* listView(QAbstractItemModel* model, QAbstractItemDelegate* delegate, int spacing) {
-    auto* view = new QListView;
+QListView* listView(QListView* view, QAbstractItemModel* model, QAbstractItemDelegate* delegate, int spacing) {
     view->setModel(model);
     view->setItemDelegate(delegate);
     view->setUniformItemSizes(true);
@@ -57,17 +89,6 @@ void showPage(QStackedWidget* stack, QWidget* page) {
     stack->updateGeometry();
 }
 
-QPushButton* labelledButton(const QString& label = {}) {
-    auto* button = new QPushButton(label);
-    button->setAccessibleName(label);
-    return button;
-}
-
-void setLabel(QPushButton* button, const QString& label) {
-    button->setText(label);
-    button->setAccessibleName(label);
-}
-
 }  // namespace
 
 SettingsWindow::SettingsWindow(WindowManager& manager, QWidget* parent) : QWidget(parent), manager_(manager) {
@@ -83,29 +104,26 @@ SettingsWindow::SettingsWindow(WindowManager& manager, QWidget* parent) : QWidge
     auto* detailLayout = new QVBoxLayout(detail);
     detailLayout->setContentsMargins(24, 24, 24, 24);
     detailLayout->setSpacing(22);
-    auto* title = new QLabel(qtext(L10n::text("Group")));
-    makeBold(title, 1.9);
-    auto* subtitle = new QLabel(qtext(L10n::text("Create and manage window groups across apps.")));
-    subtitle->setForegroundRole(QPalette::PlaceholderText);
+    featureTitle_ = new QLabel;
+    makeBold(featureTitle_, 1.9);
+    featureSubtitle_ = new QLabel;
+    featureSubtitle_->setForegroundRole(QPalette::PlaceholderText);
+    featureSubtitle_->setWordWrap(true);
     auto* header = new QVBoxLayout;
     header->setSpacing(5);
-    header->addWidget(title);
-    header->addWidget(subtitle);
+    header->addWidget(featureTitle_);
+    header->addWidget(featureSubtitle_);
     detailLayout->addLayout(header);
     auto* divider = new QFrame;
     divider->setFrameShape(QFrame::HLine);
     divider->setFrameShadow(QFrame::Sunken);
     detailLayout->addWidget(divider);
 
-    auto* feature = new QVBoxLayout;
-    feature->setSpacing(16);
-    editingTitle_ = new QLabel;
-    makeBold(editingTitle_);
-    editingTitle_->setTextFormat(Qt::PlainText);
-    feature->addWidget(editingTitle_);
-    feature->addWidget(makeSelectionCard());
-    feature->addWidget(makeGroupManagement());
-    detailLayout->addLayout(feature);
+    features_ = new QStackedWidget;
+    features_->addWidget(new GeneralSettingsPage(manager_));
+    features_->addWidget(makeGroupFeature());
+    features_->addWidget(new SwitcherSettingsPage(manager_));
+    detailLayout->addWidget(features_);
     detailLayout->addStretch();
 
     auto* scroll = new QScrollArea;
@@ -115,6 +133,7 @@ SettingsWindow::SettingsWindow(WindowManager& manager, QWidget* parent) : QWidge
 
     auto* split = new QSplitter;
     split->addWidget(makeSidebar());
+    selectFeature(Feature::group);
     split->addWidget(scroll);
     split->setStretchFactor(1, 1);
     split->setChildrenCollapsible(false);
@@ -187,24 +206,67 @@ QWidget* SettingsWindow::makeSidebar() {
     auto* layout = new QVBoxLayout(sidebar);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(12);
-    // The one feature that works so far; General and Alt+Tab join it when they have content.
-    auto* group = new QToolButton;
-    const QString title = qtext(L10n::text("Group"));
-    group->setText(title + QLatin1Char('\n') + qtext(L10n::text("Window groups and tabs")));
-    group->setAccessibleName(title);
-    group->setIcon(Symbols::applicationIcon());
-    group->setIconSize(QSize(24, 24));
-    group->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    group->setCheckable(true);
-    group->setChecked(true);
     // Exclusive, so clicking the selected feature keeps it selected.
-    (new QButtonGroup(sidebar))->addButton(group);
-    group->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    group->setStyleSheet(QStringLiteral("QToolButton { padding: 14px; border-radius: 12px; text-align: left; }"
-                                        "QToolButton:checked { border: 2px solid palette(highlight); }"));
-    layout->addWidget(group);
+    featureButtons_ = new QButtonGroup(sidebar);
+    for (const Feature feature : {Feature::general, Feature::group, Feature::altTab}) {
+        auto* button = new QToolButton;
+        const auto [title, subtitle, header] = featureTexts(feature);
+        button->setText(title + QLatin1Char('\n') + subtitle);
+        button->setAccessibleName(title);
+        button->setAccessibleDescription(subtitle);
+        button->setIcon(featureIcon(feature));
+        button->setIconSize(QSize(24, 24));
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setCheckable(true);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        button->setStyleSheet(QStringLiteral("QToolButton { padding: 14px; border-radius: 12px; text-align: left; }"
+                                             "QToolButton:checked { border: 2px solid palette(highlight); }"));
+        featureButtons_->addButton(button, int(feature));
+        layout->addWidget(button);
+    }
+    connect(featureButtons_, &QButtonGroup::idClicked, this, [this](int id) { selectFeature(Feature(id)); });
     layout->addStretch();
     return sidebar;
+}
+
+QWidget* SettingsWindow::makeGroupFeature() {
+    auto* feature = new QWidget;
+    auto* layout = new QVBoxLayout(feature);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(16);
+    auto* sectionsRow = new QHBoxLayout;
+    groupSections_ = segmentedControl(this, {qtext(L10n::text("Group management")), qtext(L10n::text("Shortcuts"))}, sectionsRow);
+    for (auto* button : groupSections_->buttons()) button->setAccessibleDescription(qtext(L10n::text("Group features")));
+    layout->addLayout(sectionsRow);
+
+    auto* management = new QWidget;
+    auto* managementLayout = new QVBoxLayout(management);
+    managementLayout->setContentsMargins(0, 0, 0, 0);
+    managementLayout->setSpacing(16);
+    editingTitle_ = new QLabel;
+    makeBold(editingTitle_);
+    editingTitle_->setTextFormat(Qt::PlainText);
+    managementLayout->addWidget(editingTitle_);
+    managementLayout->addWidget(makeSelectionCard());
+    managementLayout->addWidget(makeGroupManagement());
+
+    groupSectionPages_ = new QStackedWidget;
+    groupSectionPages_->addWidget(management);
+    groupSectionPages_->addWidget(new ShortcutSettingsPage(manager_));
+    connect(groupSections_, &QButtonGroup::idClicked, this,
+            [this](int id) { showPage(groupSectionPages_, groupSectionPages_->widget(id)); });
+    groupSections_->button(0)->setChecked(true);
+    showPage(groupSectionPages_, management);
+    layout->addWidget(groupSectionPages_);
+    return feature;
+}
+
+void SettingsWindow::selectFeature(Feature feature) {
+    featureButtons_->button(int(feature))->setChecked(true);
+    const auto [title, subtitle, header] = featureTexts(feature);
+    featureTitle_->setText(title);
+    featureSubtitle_->setText(header);
+    showPage(features_, features_->widget(int(feature)));
 }
 
 QWidget* SettingsWindow::makeSelectionCard() {
@@ -235,7 +297,7 @@ QWidget* SettingsWindow::makeSelectionCard() {
                                     qtext(L10n::text("Open another app, then refresh.")));
     windowRows_ = new WindowListModel(this);
     connect(windowRows_, &WindowListModel::toggleRequested, this, [this](const WindowRef& window) { windowRowClicked(window); });
-    windowList_ = listView(windowRows_, new WindowRowDelegate(this), 1);
+    windowList_ = listView(new QListView, windowRows_, new WindowRowDelegate(this), 1);
     windowList_->setObjectName(QStringLiteral("WindowList"));
     windowList_->setFixedHeight(280);
     for (QWidget* page : {permission_, noWindows_, static_cast<QWidget*>(windowList_)}) windowArea_->addWidget(page);
@@ -280,7 +342,7 @@ QWidget* SettingsWindow::makeGroupManagement() {
     noGroups_->setMinimumHeight(220);
     groupRows_ = new GroupListModel(this);
     groupRowDelegate_ = new GroupRowDelegate(this);
-    groupList_ = listView(groupRows_, groupRowDelegate_, 0);
+    groupList_ = listView(new GroupListView(groupRowDelegate_), groupRows_, groupRowDelegate_, 0);
     groupList_->setFrameShape(QFrame::NoFrame);
     groupList_->setObjectName(QStringLiteral("GroupList"));
     groupList_->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -338,6 +400,8 @@ void SettingsWindow::renderActions() {
     save_->setEnabled(count >= 2);
     setLabel(undo_, qtext(L10n::text("Undo grouping (%@)", manager_.groupingUndoCount())));
     undo_->setEnabled(manager_.groupingUndoCount() > 0 && !editing);
+    groupRowDelegate_->setEditing(editing);
+    groupList_->viewport()->update();
     actionsCaption_->setText(editing ? qtext(L10n::text("Select manual members only · Keep at least 2 manual members"))
                                      : qtext(L10n::text("Select 2+ windows to create a tab group")));
 }
@@ -355,7 +419,8 @@ void SettingsWindow::renderGroups() {
 
 void SettingsWindow::groupAction(GroupRowDelegate::Action action, const GroupRef& group) {
     switch (action) {
-    case GroupRowDelegate::Action::rules: editRules(group); break;
+    case GroupRowDelegate::Action::automatic: switchAutomatic(group); break;
+    case GroupRowDelegate::Action::rules: editRules(group, false); break;
     case GroupRowDelegate::Action::show: manager_.activate(group->id, group->selectedID, false); break;
     case GroupRowDelegate::Action::rename: rename(group); break;
     case GroupRowDelegate::Action::edit: beginEditing(group); break;
@@ -373,7 +438,11 @@ void SettingsWindow::showGroupMenu(const QPoint& position) {
     const GroupRef group = groupRows_->group(index);
     for (const auto& button : GroupRowDelegate::buttons(groupList_->visualRect(index), groupList_)) {
         QAction* item = menu->addAction(button.label, this, [this, action = button.action, group] { groupAction(action, group); });
-        item->setEnabled(GroupRowDelegate::isAvailable(button.action, index));
+        item->setEnabled(groupRowDelegate_->isAvailable(button.action, index));
+        if (button.action == GroupRowDelegate::Action::automatic) {
+            item->setCheckable(true);
+            item->setChecked(index.data(GroupListModel::CollectsRole).toBool());
+        }
     }
     const QPoint at = groupList_->indexAt(position).isValid() ? position : groupList_->visualRect(index).center();
     menu->popup(groupList_->viewport()->mapToGlobal(at));
@@ -435,22 +504,26 @@ void SettingsWindow::rename(const GroupRef& group) {
     dialog->open();
 }
 
-void SettingsWindow::editRules(const GroupRef& group) {
+void SettingsWindow::editRules(const GroupRef& group, bool enabling) {
     if (editingGroup_) return;
     if (auto* open = findChild<AutomaticGroupRuleDialog*>()) open->reject();
     const Uuid id = group->id;
     manager_.refresh();
     // The refresh may have rebuilt or ended it: the editor shows the group as it is now.
     for (const auto& g : manager_.managementGroups())
-        if (g->id == id) return (new AutomaticGroupRuleDialog(manager_, g, this))->open();
+        if (g->id == id) return (new AutomaticGroupRuleDialog(manager_, g, enabling, this))->open();
+}
+
+void SettingsWindow::switchAutomatic(const GroupRef& group) {
+    if (editingGroup_) return;
+    const bool enabling = !group->automaticMembership.isEnabled;
+    // A rule never set takes every window: the person sees it before it collects anything.
+    if (enabling && group->automaticRule == AutomaticGroupRule{}) return editRules(group, true);
+    manager_.setAutomaticallyIncludesUngroupedWindows(enabling, group->id);
 }
 
 void SettingsWindow::remove(const GroupRef& group) {
-    const auto& live = manager_.groups();
-    if (std::any_of(live.begin(), live.end(), [&](const GroupRef& g) { return g->id == group->id; }))
-        manager_.closeGroup(group->id, true);
-    else
-        manager_.deleteSavedGroup(group->id);
+    manager_.closeGroup(group->id, true);
 }
 
 }  // namespace corvane

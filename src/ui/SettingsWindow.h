@@ -1,6 +1,6 @@
 #pragma once
 // The settings window: pick windows and make tab groups from them; show, edit, rename and remove
-// groups. Everything it shows is read from the manager and re-rendered when the manager says its
+// groups; record shortcuts; set up the switcher and the shared preferences. Everything it shows is read from the manager and re-rendered when the manager says its
 // state changed; every action is one manager operation. Its own state is only the search text,
 // the group being edited with the ticks from before, and the open rename or rule dialog.
 #include <QWidget>
@@ -10,6 +10,7 @@
 #include "GroupList.h"
 #include "app/TabGroup.h"
 
+class QButtonGroup;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -25,6 +26,9 @@ class SettingsWindow : public QWidget {
     Q_OBJECT
 
 public:
+    // In the sidebar's order.
+    enum class Feature { general, group, altTab };
+
     explicit SettingsWindow(WindowManager& manager, QWidget* parent = nullptr);
 
     // Shows the window in front, on the desktop the person is on, with the focus; used at start
@@ -33,6 +37,8 @@ public:
 
 private:
     QWidget* makeSidebar();
+    QWidget* makeGroupFeature();
+    void selectFeature(Feature feature);
     QWidget* makeSelectionCard();
     QWidget* makeGroupManagement();
 
@@ -48,11 +54,20 @@ private:
     void finishEditing();
     void endEditingIfGroupLeft();
     void rename(const GroupRef& group);
-    void editRules(const GroupRef& group);
+    // `enabling`: the editor opens with collecting switched on, for Save to confirm.
+    void editRules(const GroupRef& group, bool enabling);
+    void switchAutomatic(const GroupRef& group);
     void remove(const GroupRef& group);
 
     WindowManager& manager_;
     GroupRef editingGroup_;
+
+    QButtonGroup* featureButtons_ = nullptr;
+    QLabel* featureTitle_ = nullptr;
+    QLabel* featureSubtitle_ = nullptr;
+    QStackedWidget* features_ = nullptr;
+    QButtonGroup* groupSections_ = nullptr;
+    QStackedWidget* groupSectionPages_ = nullptr;
     std::set<std::string> selectionBeforeEditing_;
 
     QLineEdit* search_ = nullptr;

@@ -156,6 +156,42 @@ std::vector<std::filesystem::path> DesktopEntries::applicationFolders() {
     return folders;
 }
 
+std::optional<std::string> DesktopEntries::defaultApplication(std::string_view mimeType) const {
+    auto firstKnown = [&](const std::filesystem::path& file, std::string_view section) -> std::optional<std::string> {
+        std::ifstream in(file);
+        bool inSection = false;
+        for (std::string line; std::getline(in, line);) {
+            if (line.starts_with('[')) {
+                inSection = line == "[" + std::string(section) + "]";
+                continue;
+            }
+            const auto equals = line.find('=');
+            if (!inSection || equals == std::string::npos || std::string_view(line).substr(0, equals) != mimeType) continue;
+            std::istringstream ids(line.substr(equals + 1));
+            for (std::string id; std::getline(ids, id, ';');) {
+                if (id.ends_with(".desktop")) id.resize(id.size() - std::string_view(".desktop").size());
+                if (byId(id)) return id;
+            }
+        }
+        return std::nullopt;
+    };
+    std::vector<std::filesystem::path> lists;
+    const char* configHome = std::getenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
+    if (configHome && configHome[0] == '/') lists.emplace_back(std::filesystem::path(configHome) / "mimeapps.list");
+    else if (home && home[0] == '/') lists.emplace_back(std::filesystem::path(home) / ".config/mimeapps.list");
+    const char* configDirs = std::getenv("XDG_CONFIG_DIRS");
+    std::istringstream dirs(configDirs && *configDirs ? configDirs : "/etc/xdg");
+    for (std::string dir; std::getline(dirs, dir, ':');)
+        if (!dir.empty() && dir[0] == '/') lists.emplace_back(std::filesystem::path(dir) / "mimeapps.list");
+    for (const auto& folder : folders_) lists.push_back(folder / "mimeapps.list");
+    for (const auto& list : lists)
+        if (auto id = firstKnown(list, "Default Applications")) return id;
+    for (const auto& folder : folders_)
+        if (auto id = firstKnown(folder / "mimeinfo.cache", "MIME Cache")) return id;
+    return std::nullopt;
+}
+
 std::string DesktopEntries::messagesLocale() {
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
         if (const char* v = std::getenv(name); v && *v) return v;

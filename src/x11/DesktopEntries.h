@@ -42,6 +42,9 @@ public:
     void rescan();
     const DesktopEntry* byId(std::string_view id) const;
     const std::vector<DesktopEntry>& all() const { return entries_; }
+    // The entry the desktop opens this MIME type with: the first default of the mimeapps.list
+    // files (user's first) naming a known entry, else the first such of the mimeinfo.cache files.
+    std::optional<std::string> defaultApplication(std::string_view mimeType) const;
     // StartupWMClass equal to the class (then the instance), else an entry named after either.
     const DesktopEntry* byWindowClass(std::string_view instance, std::string_view windowClass) const;
 

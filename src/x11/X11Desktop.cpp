@@ -12,6 +12,7 @@
 
 #include "core/DesktopEntryCommand.h"
 #include "x11/DesktopEntries.h"
+#include "x11/TextDecoding.h"
 #include "x11/WindowCache.h"
 #include "x11/X11Keyboard.h"
 #include "x11/X11Thumbnails.h"
@@ -566,6 +567,8 @@ std::vector<InstalledApplication> X11Desktop::installedApplications() {
     return out;
 }
 
+std::optional<std::string> X11Desktop::folderApplication() { return entries().defaultApplication("inode/directory"); }
+
 bool X11Desktop::openFolderWith(const std::string& applicationID, const std::string& path) {
     if (path.empty() || path[0] != '/' || path.find('\0') != std::string::npos) return false;
     const DesktopEntry* entry = installedEntry(applicationID, true);
@@ -706,6 +709,31 @@ bool X11Desktop::requestTrust() {
 }
 
 void X11Desktop::openPermissionSettings() {}
+
+DesktopSupport X11Desktop::desktopSupport() {
+    DesktopSupport support;
+    if (!isTrusted()) return support;
+    support.windowImages = thumbnails_->available();
+    const auto& a = x_->atoms();
+    const xcb_window_t check = cache_->windowManagerCheckWindow();
+    auto nameCookie = x_->requestProperty(check, a._NET_WM_NAME, 256);
+    auto supportedCookie = x_->requestProperty(x_->root(), a._NET_SUPPORTED, 4096);
+    auto name = x_->takeProperty(nameCookie);
+    support.windowManager = name && name->type() == a.UTF8_STRING ? decodeText(name->bytes(), TextEncoding::utf8) : std::string();
+    if (support.windowManager->empty()) support.windowManager = "EWMH";
+    const auto supported = x_->takeProperty(supportedCookie);
+    const auto listed = supported ? supported->cardinals() : std::span<const std::uint32_t>{};
+    const std::pair<xcb_atom_t, const char*> used[] = {
+        {a._NET_ACTIVE_WINDOW, "_NET_ACTIVE_WINDOW"},       {a._NET_CLIENT_LIST_STACKING, "_NET_CLIENT_LIST_STACKING"},
+        {a._NET_WM_STATE, "_NET_WM_STATE"},                 {a._NET_WM_STATE_FULLSCREEN, "_NET_WM_STATE_FULLSCREEN"},
+        {a._NET_WM_STATE_MAXIMIZED_VERT, "_NET_WM_STATE_MAXIMIZED_VERT"},
+        {a._NET_WM_DESKTOP, "_NET_WM_DESKTOP"},             {a._NET_CURRENT_DESKTOP, "_NET_CURRENT_DESKTOP"},
+        {a._NET_WORKAREA, "_NET_WORKAREA"},                 {a._NET_FRAME_EXTENTS, "_NET_FRAME_EXTENTS"},
+        {a._NET_MOVERESIZE_WINDOW, "_NET_MOVERESIZE_WINDOW"}, {a._NET_CLOSE_WINDOW, "_NET_CLOSE_WINDOW"}};
+    for (const auto& [atom, atomName] : used)
+        if (std::find(listed.begin(), listed.end(), atom) == listed.end()) support.missingRequests.emplace_back(atomName);
+    return support;
+}
 
 // ---- screens --------------------------------------------------------------------------------
 

@@ -86,6 +86,7 @@ public:
     bool openFolder(const std::string& path) override;
     std::optional<InstalledApplication> installedApplication(const std::string& id) override;
     std::vector<InstalledApplication> installedApplications() override;
+    std::optional<std::string> folderApplication() override;
     bool openFolderWith(const std::string& applicationID, const std::string& path) override;
     ProcessState processState(std::int32_t pid) override;
     std::int32_t ownProcessIdentifier() override;
@@ -96,6 +97,7 @@ public:
     bool requestTrust() override;
     // X has no permission settings to open: the status texts tell the user to start a window manager.
     void openPermissionSettings() override;
+    DesktopSupport desktopSupport() override;
 
     // Screens
     std::vector<Screen> screens() override;

@@ -226,9 +226,34 @@ TEST_F(SavedGroupsAtStart, PlaceholderIsListedRenamedAndKeepsItsMembers) {
     EXPECT_EQ(saved[0].members, record.members);
     EXPECT_EQ(saved[0].selectedMember, record.selectedMember);
 
-    m.deleteSavedGroup(record.id);
-    EXPECT_TRUE(m.managementGroups().empty());
-    EXPECT_TRUE(savedFile().empty());
+    auto other = waiting();
+    for (auto& member : other.members) member.bundleIdentifier = "org.example.viewer";
+    ASSERT_TRUE(GroupPersistence::save({saved[0], other}, folders.data.value() / "groups.json"));
+    manager.reset();  // a restart: the next run reads the file
+    auto& again = start();
+    clock.runPending();
+    again.closeGroup(record.id, true);
+    EXPECT_EQ(again.managementGroups().size(), 1u);
+    clock.advance(Seconds(1));
+    ASSERT_EQ(savedFile().size(), 1u);
+    EXPECT_EQ(savedFile()[0].id, other.id);
+    EXPECT_EQ(again.status(), L10n::text("Deleted %@ — %@ undoes it", {"Writing", "Ctrl+Alt+Z"}));
+    ASSERT_EQ(again.groupingUndoCount(), 1u);
+
+    // Back first, as it was, and still waiting: its windows opening now rebuild it.
+    again.undoGrouping();
+    EXPECT_EQ(again.status(), L10n::text("Grouping undone"));
+    EXPECT_EQ(again.groupingUndoCount(), 0u);
+    clock.advance(Seconds(1));
+    ASSERT_EQ(savedFile().size(), 2u);
+    EXPECT_EQ(savedFile()[0], saved[0]);
+    const auto editor = desktop.launchApplication({.bundleIdentifier = "org.example.editor", .name = "Editor"});
+    window(editor, "gone");
+    window(editor, "also gone");
+    tick(10);
+    ASSERT_EQ(again.groups().size(), 1u);
+    EXPECT_EQ(again.groups().front()->id, record.id);
+    EXPECT_EQ(again.groups().front()->windows.size(), 2u);
 }
 
 }  // namespace

@@ -62,6 +62,16 @@ TEST_F(SaveFailures, SettingsThatCouldNotBeSavedAreWrittenByTheNextChangeEvenToT
     EXPECT_TRUE(showsFailure("Could not save settings: %@")) << manager->status();
     EXPECT_EQ(manager->windowOrderMode(), WindowOrderMode::recent);
 
+    // A recorded shortcut is not said to be saved when it was not.
+    manager->beginRecordingGroupShortcut(GroupShortcutAction::nextTab);
+    ::testing::internal::CaptureStderr();
+    desktop.setModifierFlags(ModifierFlag::super | ModifierFlag::shift);
+    clock.runPending();
+    desktop.pressKey(40);
+    clock.runPending();
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(showsFailure("Could not save settings: %@")) << manager->status();
+
     unblock(*folders.config);
     manager->setWindowOrderMode(WindowOrderMode::recent);
     EXPECT_EQ(FileSettingsStore(*folders.config / "settings.json").boolValue(std::string(RecentWindowOrder::enabledKey)), true);

@@ -2,6 +2,7 @@
 // group list, renaming, and the search rule of the window list.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -13,7 +14,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QSlider>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTest>
 
 #include "UiTestSupport.h"
@@ -21,6 +24,7 @@
 #include "app/persistence/ApplicationFolders.h"
 #include "app/persistence/GroupPersistence.h"
 #include "core/L10n.h"
+#include "core/ModifierFlags.h"
 #include "sim/SimulatedDesktop.h"
 #include "sim/VirtualScheduler.h"
 #include "ui/AutomaticGroupRuleDialog.h"
@@ -87,6 +91,18 @@ protected:
         ASSERT_NE(found, buttons.end()) << label.toStdString();
         clickAt(*groupList(), index, found->rect.center());
         QCoreApplication::processEvents();
+    }
+    // The group row as assistive technology finds it: a list item whose actions are the row's buttons.
+    QAccessibleInterface* accessibleRow(const QString& group) const {
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(groupList());
+        if (!list) return nullptr;
+        for (int i = 0; i < list->childCount(); ++i)
+            if (list->child(i)->text(QAccessible::Name) == group) return list->child(i);
+        return nullptr;
+    }
+    QStringList rowActions(const QString& group) const {
+        auto* row = accessibleRow(group);
+        return row && row->actionInterface() ? row->actionInterface()->actionNames() : QStringList{};
     }
     static bool isChecked(const QModelIndex& index) { return index.data(Qt::CheckStateRole).toInt() == Qt::Checked; }
     static bool isEnabled(const QModelIndex& index) { return index.flags().testFlag(Qt::ItemIsEnabled); }
@@ -247,8 +263,8 @@ TEST_F(SettingsWindowTest, SavedGroupWaitingForItsWindowsCanBeRenamedAndDeleted)
     const auto placeholder = groupRow("Notes");
     ASSERT_TRUE(placeholder.isValid());
     EXPECT_EQ(description(placeholder), "Waiting for windows to reopen");
-    EXPECT_FALSE(GroupRowDelegate::isAvailable(GroupRowDelegate::Action::edit, placeholder)) << "no windows to edit yet";
-    EXPECT_FALSE(GroupRowDelegate::isAvailable(GroupRowDelegate::Action::show, placeholder)) << "no windows to show yet";
+    EXPECT_EQ(rowActions("Notes"), (QStringList{"Automatically add ungrouped windows", "Rules", "Rename group", "Delete group"}))
+        << "no windows to show or edit yet";
     clickGroupButton("Notes", "Edit");
     EXPECT_FALSE(isEditing());
 
@@ -264,6 +280,9 @@ TEST_F(SettingsWindowTest, SavedGroupWaitingForItsWindowsCanBeRenamedAndDeleted)
     clickGroupButton("Shopping", "Delete group");
     EXPECT_TRUE(manager->savedGroups().empty()) << "a placeholder's trash deletes its saved record";
     EXPECT_NE(named(*window, "No window groups yet"), nullptr);
+    ASSERT_NE(button("Undo grouping (1)"), nullptr);
+    button("Undo grouping (1)")->click();
+    EXPECT_TRUE(groupRow("Shopping").isValid()) << "and the undo button brings it back";
 }
 
 TEST_F(SettingsWindowTest, AGroupRowsButtonsAreInItsMenuAndF2Renames) {
@@ -280,9 +299,9 @@ TEST_F(SettingsWindowTest, AGroupRowsButtonsAreInItsMenuAndF2Renames) {
     ASSERT_NE(menu, nullptr);
     QStringList labels;
     for (auto* action : menu->actions()) labels << action->text();
-    EXPECT_EQ(labels, (QStringList{"Rules", "Show", "Rename group", "Edit", "Delete group"}));
+    EXPECT_EQ(labels, (QStringList{"Automatically add ungrouped windows", "Rules", "Show", "Rename group", "Edit", "Delete group"}));
     for (auto* action : menu->actions()) EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
-    menu->actions()[3]->trigger();
+    menu->actions()[4]->trigger();
     EXPECT_TRUE(isEditing());
     menu->close();
 
@@ -334,6 +353,193 @@ TEST_F(SettingsWindowTest, TheRuleEditorStartsFromTheGroupsApplicationsAndSavesO
     EXPECT_EQ(manager->groups().front()->windows.size(), 3u) << "the mail window joined by its title";
     EXPECT_TRUE(button("Undo grouping (0)")) << "saving a rule empties the undo history";
     EXPECT_FALSE(button("Undo grouping (0)")->isEnabled());
+}
+
+TEST_F(SettingsWindowTest, AGroupRowOffersItsButtonsToAssistiveTechnology) {
+    const auto groceries = openWindow("Notes", "Groceries");
+    const auto shell = openWindow("Terminal", "shell");
+    const auto inbox = openWindow("Mail", "inbox");
+    open();
+    createGroupOf("Groceries", "shell");
+    auto* row = accessibleRow("Notes + Terminal");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->role(), QAccessible::ListItem);
+    EXPECT_EQ(row->text(QAccessible::Description), "2 windows");
+    EXPECT_EQ(rowActions("Notes + Terminal"),
+              (QStringList{"Automatically add ungrouped windows", "Rules", "Show", "Rename group", "Edit", "Delete group"}));
+
+    desktop.userActivate(inbox);
+    settle();
+    row->actionInterface()->doAction("Show");
+    QCoreApplication::processEvents();
+    settle();
+    const auto active = desktop.activeWindow();
+    EXPECT_TRUE(active == groceries || active == shell) << "the group is in front";
+
+    accessibleRow("Notes + Terminal")->actionInterface()->doAction("Edit");
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(isEditing());
+    EXPECT_EQ(rowActions("Notes + Terminal"), (QStringList{"Show", "Rename group", "Edit", "Delete group"}))
+        << "no switch and no rules while a group is edited";
+}
+
+TEST_F(SettingsWindowTest, TheRowSwitchShowsTheRuleBeforeAnEmptyRuleCollectsEverything) {
+    openWindow("Notes", "Groceries");
+    openWindow("Terminal", "shell");
+    openWindow("Mail", "inbox");
+    open();
+    createGroupOf("Groceries", "shell");
+    const Uuid id = manager->groups().front()->id;
+    accessibleRow("Notes + Terminal")->actionInterface()->doAction("Automatically add ungrouped windows");
+    QCoreApplication::processEvents();
+    auto* dialog = window->findChild<AutomaticGroupRuleDialog*>();
+    ASSERT_NE(dialog, nullptr) << "a group that never had a rule would take every window";
+    EXPECT_TRUE(named<QCheckBox>(*dialog, "Enable automatic grouping")->isChecked());
+    EXPECT_FALSE(manager->groups().front()->automaticMembership.isEnabled) << "nothing until Save";
+    dialog->reject();
+    QCoreApplication::processEvents();
+
+    manager->updateAutomaticRule({AutomaticGroupRule::ApplicationScope::all, {}, "inbox"}, false, id);
+    auto switchRow = [&] {
+        QAccessible::queryAccessibleInterface(groupList())->child(0)->actionInterface()->doAction("Automatically add ungrouped windows");
+        QCoreApplication::processEvents();
+    };
+    switchRow();
+    EXPECT_TRUE(manager->groups().front()->automaticMembership.isEnabled) << "a rule of the person's own switches at once";
+    EXPECT_EQ(manager->groups().front()->windows.size(), 3u);
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(groupList())->child(0)->state().checked);
+    switchRow();
+    EXPECT_FALSE(manager->groups().front()->automaticMembership.isEnabled);
+}
+
+TEST_F(SettingsWindowTest, TheSidebarShowsEachFeatureWithItsHeader) {
+    open();
+    EXPECT_NE(named(*window, "Group management"), nullptr) << "the Group feature comes first";
+    struct Case {
+        QString feature, header;
+        QString shownControl;
+    };
+    for (const auto& c : {Case{"General", "Configure preferences shared by window groups and Alt+Tab.", "Window closing"},
+                          Case{"Alt+Tab", "Configure the appearance of the Alt+Tab window switcher.", "Frequent applications"},
+                          Case{"Group", "Create and manage window groups across apps.", "Search windows"}}) {
+        named<QAbstractButton>(*window, c.feature)->click();
+        bool headerShown = false;
+        for (auto* label : window->findChildren<QLabel*>()) headerShown |= label->isVisible() && label->text() == c.header;
+        EXPECT_TRUE(headerShown) << c.feature.toStdString();
+        ASSERT_NE(named(*window, c.shownControl), nullptr) << c.shownControl.toStdString();
+        EXPECT_TRUE(named(*window, c.shownControl)->isVisible()) << c.feature.toStdString();
+    }
+}
+
+TEST_F(SettingsWindowTest, AShortcutButtonRecordsAndShowsTheNewShortcut) {
+    open();
+    named<QAbstractButton>(*window, "Shortcuts")->click();
+    auto* nextTab = named<QPushButton>(*window, "Ctrl+Alt+Right");
+    ASSERT_NE(nextTab, nullptr);
+    ASSERT_TRUE(nextTab->isVisible());
+    EXPECT_EQ(nextTab->accessibleDescription(), "Next tab");
+    int buttons = 0;
+    for (auto* b : window->findChildren<QPushButton*>()) buttons += b->minimumWidth() == 92;
+    EXPECT_EQ(buttons, 16) << "the add-to-group shortcut and fifteen group actions";
+
+    nextTab->click();
+    EXPECT_EQ(nextTab->text(), "Press shortcut…");
+    EXPECT_NE(named<QPushButton>(*window, "Ctrl+Alt+Left"), nullptr) << "the others keep their shortcuts";
+    desktop.setModifierFlags(ModifierFlag::super | ModifierFlag::shift);
+    clock.runPending();
+    desktop.pressKey(40);
+    desktop.setModifierFlags(0);
+    clock.runPending();
+    EXPECT_EQ(nextTab->text(), "Shift+Super+K");
+    EXPECT_EQ(manager->status(), "Shortcut saved");
+}
+
+TEST_F(SettingsWindowTest, TheSwitcherControlsChangeStyleSizesAndApplicationsRow) {
+    settings.setValue("windowPreviewThumbnailScale", 1.125);
+    open();
+    named<QAbstractButton>(*window, "Alt+Tab")->click();
+    auto* thumbnail = named<QSlider>(*window, "Thumbnail size");
+    auto* icon = named<QSlider>(*window, "App icon size");
+    ASSERT_TRUE(thumbnail && icon);
+    auto percent = [](QSlider* slider) { return slider->accessibleDescription(); };
+    EXPECT_EQ(percent(thumbnail), "113%") << "halves round away from zero";
+    icon->setValue(15);
+    EXPECT_EQ(percent(icon), "75%");
+    EXPECT_DOUBLE_EQ(manager->windowPreviewSizing().iconScale(), 0.75);
+    EXPECT_DOUBLE_EQ(manager->windowPreviewSizing().thumbnailScale(), 1.125) << "the other scale is left alone";
+    EXPECT_EQ(settings.value("windowPreviewIconScale"), nlohmann::json(0.75)) << "saved at once";
+    button("Reset preview sizes")->click();
+    EXPECT_EQ(percent(thumbnail), "100%");
+    EXPECT_EQ(percent(icon), "100%");
+
+    const QString note = "Thumbnails require Screen & System Audio Recording access. App icons appear when access is unavailable.";
+    auto noteShown = [&] {
+        for (auto* label : window->findChildren<QLabel*>())
+            if (label->text() == QString::fromStdString(L10n::text(note.toStdString()))) return label->isVisible();
+        return false;
+    };
+    EXPECT_TRUE(noteShown());
+    named<QAbstractButton>(*window, QString::fromStdString(WindowPreviewStyleInfo::displayName(WindowPreviewStyle::titles)))->click();
+    EXPECT_EQ(manager->windowPreviewStyle(), WindowPreviewStyle::titles);
+    EXPECT_FALSE(noteShown()) << "only thumbnails need window images";
+
+    auto* favorites = named<QPushButton>(*window, "Add app + directory…");
+    ASSERT_TRUE(favorites && favorites->isVisible());
+    named<QCheckBox>(*window, "Show frequent applications below previews")->click();
+    EXPECT_FALSE(manager->previewApplicationSettings().isEnabled);
+    EXPECT_FALSE(favorites->isVisible()) << "the source, the list and the favourites go with the switch";
+
+    named<QCheckBox>(*window, "Show frequent applications below previews")->click();
+    named<QAbstractButton>(*window, "Manually selected")->click();
+    manager->addPreviewApplications({"org.example.Notes", "org.example.Mail", "org.example.Notes"});
+    EXPECT_EQ(manager->previewApplicationSettings().pinnedIDs, (std::vector<std::string>{"org.example.Notes", "org.example.Mail"}));
+    QCoreApplication::processEvents();
+    auto removes = allNamed<QToolButton>(*window, "Remove application");
+    ASSERT_EQ(removes.size(), 2);
+    removes.front()->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(manager->previewApplicationSettings().pinnedIDs, (std::vector<std::string>{"org.example.Mail"}));
+}
+
+TEST_F(SettingsWindowTest, TheGeneralControlsSetClosingOrderAndPriority) {
+    openWindow("Notes", "Groceries");
+    openWindow("Terminal", "shell");
+    openWindow("Mail", "inbox");
+    desktop.setDesktopSupport({"Openbox", {"_NET_MOVERESIZE_WINDOW"}, false});
+    open();
+    named<QAbstractButton>(*window, "General")->click();
+
+    auto* confirm = named<QCheckBox>(*window, "Confirm before closing group windows");
+    ASSERT_TRUE(confirm && confirm->isChecked());
+    confirm->click();
+    EXPECT_FALSE(manager->groupWindowCloseSettings().requiresConfirmation);
+    EXPECT_EQ(settings.value("confirmBeforeClosingGroupWindow"), nlohmann::json(false));
+
+    bool missingShown = false;
+    for (auto* label : window->findChildren<QLabel*>())
+        missingShown |= label->isVisible() && label->text().contains("_NET_MOVERESIZE_WINDOW");
+    EXPECT_TRUE(missingShown) << "what the window manager does not offer is named";
+
+    auto* order = named<QComboBox>(*window, "Sort windows by");
+    ASSERT_NE(order, nullptr);
+    auto* priorities = named<QListWidget>(*window, "App priority");
+    ASSERT_NE(priorities, nullptr);
+    order->setCurrentIndex(1);
+    emit order->activated(1);
+    ASSERT_EQ(manager->windowOrderMode(), WindowOrderMode::applicationPriority);
+    ASSERT_TRUE(priorities->isVisible());
+    ASSERT_EQ(priorities->count(), 3);
+    EXPECT_EQ(priorities->height(), 3 * 36 + 2 * priorities->frameWidth());
+    const auto first = manager->priorityApplications().front();
+    priorities->setCurrentRow(0);
+    button("Move down")->click();
+    EXPECT_EQ(manager->priorityApplications()[1], first);
+    EXPECT_EQ(priorities->currentRow(), 1) << "the moved application stays current, so the key can move it on";
+
+    order->setCurrentIndex(2);
+    emit order->activated(2);
+    EXPECT_EQ(manager->windowOrderMode(), WindowOrderMode::recent);
+    EXPECT_FALSE(priorities->isVisible()) << "the list belongs to the priority order";
 }
 
 TEST(WindowListFilter, MatchesApplicationNameSpaceTitleIgnoringCase) {
