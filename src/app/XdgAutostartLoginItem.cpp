@@ -36,8 +36,7 @@ std::optional<std::string> XdgAutostartLoginItem::registerItem() {
                               DesktopEntryFile::escapeValue(DesktopEntryCommand::exec({executable_})) +
                               "\n"
                               "Icon=velmora\n"
-                              "Terminal=false\n"
-                              "X-GNOME-Autostart-enabled=true\n";
+                              "Terminal=false\n";
     return StoredFile::writeAtomically(*entryFile_, entry);
 }
 
