@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QMessageBox>
@@ -11,10 +12,13 @@
 #include "app/LaunchAtLoginController.h"
 #include "app/PersistenceTestsSupport.h"
 #include "app/UpdateController.h"
+#include "app/WindowManager.h"
 #include "app/XdgAutostartLoginItem.h"
+#include "sim/SimulatedDesktop.h"
 #include "sim/VirtualScheduler.h"
 #include "ui/FeedbackBox.h"
 #include "ui/LaunchAtLoginBox.h"
+#include "ui/TrayMenu.h"
 #include "ui/UiText.h"
 #include "ui/UpdateSettingsBox.h"
 
@@ -140,4 +144,41 @@ TEST_F(ShellBoxesTest, FeedbackOpensTheMailOrNamesTheAddress) {
         EXPECT_EQ(alerts.front()->text(), "Could not open feedback page");
         EXPECT_TRUE(alerts.front()->informativeText().contains("feedback@velmora.app"));
     }
+}
+
+TEST_F(ShellBoxesTest, TrayMenuOffersTheUpdateCheckOnlyInConfiguredBuilds) {
+    VirtualScheduler clock;
+    SimulatedDesktop desktop{clock};
+    MemorySettingsStore settings;
+    WindowManager manager(desktop.platform(settings, AppFolders{}));
+    auto texts = [](const QMenu& menu) {
+        QStringList found;
+        for (auto* action : menu.actions()) found << action->text();
+        return found;
+    };
+    UpdateController unconfigured(std::nullopt, "1.0.0", clock, std::nullopt);
+    EXPECT_FALSE(texts(TrayMenu(manager, unconfigured)).contains("Check for Updates…"));
+
+    UpdateController configured(UpdateConfiguration::make("https://127.0.0.1:1/feed.json",
+                                                          "AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8="),
+                                "1.0.0", clock, std::nullopt);
+    TrayMenu menu(manager, configured);
+    const auto items = texts(menu);
+    ASSERT_TRUE(items.contains("Check for Updates…"));
+    // Above the feedback mail and Quit, as the last items.
+    EXPECT_EQ(items.mid(items.size() - 3), (QStringList{"Check for Updates…", "Send feedback", "Quit Velmora"}));
+    QAction* check = menu.actions().at(items.indexOf("Check for Updates…"));
+    EXPECT_TRUE(check->isEnabled());
+    QSignalSpy finished(&configured, &UpdateController::checkFinished);
+    check->trigger();
+    EXPECT_FALSE(check->isEnabled());  // while the check runs
+    ASSERT_TRUE(finished.wait(15'000));
+    EXPECT_TRUE(check->isEnabled());
+    // The result of a check asked for from the tray comes as a message of its own.
+    QMessageBox* result = nullptr;
+    for (auto* widget : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) result = box;
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->text(), qtext(*configured.errorMessage()));
+    result->close();
 }
