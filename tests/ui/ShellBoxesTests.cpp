@@ -55,10 +55,20 @@ TEST_F(ShellBoxesTest, LaunchAtLoginSwitchWritesAndRemovesTheAutostartEntry) {
     EXPECT_TRUE(std::filesystem::exists(entryFile));
     EXPECT_TRUE(toggle->isChecked());
 
-    // The session switched it off meanwhile: shown again, the box says what to do.
+    // The session switched it off meanwhile: when Velmora is active again, the box says what to do.
     writeText(entryFile, readText(entryFile) + "Hidden=true\n");
     const QString approval = qtext(L10n::text("Allow Velmora in System Settings to enable launch at login."));
     EXPECT_TRUE(visibleLabels(box, approval).empty());
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_EQ(visibleLabels(box, approval).size(), 1);
+    EXPECT_TRUE(toggle->isChecked());
+
+    // And when it is shown again.
+    std::filesystem::remove(entryFile);
+    box.hide();
+    box.show();
+    EXPECT_FALSE(toggle->isChecked());
+    writeText(entryFile, "[Desktop Entry]\nType=Application\nExec=velmora\nX-GNOME-Autostart-enabled=false\n");
     box.hide();
     box.show();
     EXPECT_EQ(visibleLabels(box, approval).size(), 1);
