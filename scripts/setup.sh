@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 packages=(
   cmake ninja-build g++ pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-svg-dev libqt6svg6 nlohmann-json3-dev libicu-dev
+  qt6-base-dev qt6-svg-dev libqt6svg6 nlohmann-json3-dev libicu-dev libssl-dev
   libx11-dev libxcb1-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-randr0-dev
   libxcb-composite0-dev libxcb-xinput-dev libxcb-keysyms1-dev libxcb-res0-dev
   libxcb-shm0-dev libxcb-image0-dev libxcb-xfixes0-dev libxcb-xtest0-dev libxcb-util-dev libxkbcommon-dev
@@ -15,6 +15,7 @@ packages=(
   trayer fonts-dejavu-core xauth gtk-3-examples
   xfwm4 xfconf dbus
   fluxbox
+  dpkg-dev appstream  # the Debian package: dependencies by dpkg-shlibdeps, metadata validation
   rofi  # the switcher benchmark measures against it
 )
 

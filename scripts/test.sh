@@ -2,12 +2,14 @@
 # Sets up, builds and runs the whole test suite (unit, simulated desktop and real X11 tests), then
 # runs every test program once more in a build with AddressSanitizer and UndefinedBehaviorSanitizer,
 # which find memory faults and undefined behaviour that the release build hides
-# (VELMORA_SANITIZERS=0 skips that pass). Arguments go to both ctest runs.
+# (VELMORA_SANITIZERS=0 skips that pass). Between the two, the Debian package is built, installed
+# and started (VELMORA_PACKAGE_CHECK=0 skips that). Arguments go to both ctest runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
 build_dir=${VELMORA_BUILD_DIR:-build}
 ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" "$@"
+[ "${VELMORA_PACKAGE_CHECK:-1}" = 0 ] || VELMORA_BUILD_DIR=$build_dir ./scripts/package.sh
 
 [ "${VELMORA_SANITIZERS:-1}" = 1 ] || exit 0
 sanitize_dir=$build_dir-sanitize

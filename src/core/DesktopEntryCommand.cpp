@@ -102,4 +102,19 @@ std::optional<std::vector<std::string>> arguments(std::string_view exec, const L
     return out;
 }
 
+std::string exec(const std::vector<std::string>& argv) {
+    std::string out;
+    for (const auto& argument : argv) {
+        if (!out.empty()) out += ' ';
+        out += '"';
+        for (char c : argument) {
+            if (c == '"' || c == '`' || c == '$' || c == '\\') out += '\\';
+            if (c == '%') out += '%';
+            out += c;
+        }
+        out += '"';
+    }
+    return out;
+}
+
 }  // namespace corvane::DesktopEntryCommand

@@ -20,4 +20,8 @@ struct Launch {
 // program, or a file that is not an absolute path (a leading '-' would read as an option).
 std::optional<std::vector<std::string>> arguments(std::string_view exec, const Launch& launch);
 
+// The Exec value (before the key file's own escapes) that `arguments` reads back as exactly
+// `argv`: every argument quoted, '"', '`', '$' and '\\' escaped, '%' doubled.
+std::string exec(const std::vector<std::string>& argv);
+
 }  // namespace corvane::DesktopEntryCommand

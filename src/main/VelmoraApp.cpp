@@ -11,7 +11,11 @@
 #include <iostream>
 #include <unistd.h>
 
+#include "app/BuildConfiguration.h"
+#include "app/LaunchAtLoginController.h"
+#include "app/UpdateController.h"
 #include "app/WindowManager.h"
+#include "app/XdgAutostartLoginItem.h"
 #include "app/persistence/ApplicationFolders.h"
 #include "app/persistence/FileSettingsStore.h"
 #include "app/persistence/LegacyDefaultsMigrator.h"
@@ -26,6 +30,7 @@
 #include "ui/UiText.h"
 #include "ui/TabStripPanels.h"
 #include "ui/TrayMenu.h"
+#include "ui/UpdateSettingsBox.h"
 #include "ui/WindowBadgePanel.h"
 #include "ui/WindowPreviewPanel.h"
 #include "ui/WindowSearchPanel.h"
@@ -121,6 +126,10 @@ std::optional<int> VelmoraApp::start() {
         alert->show();
     });
 
+    updates_ = std::make_unique<UpdateController>(BuildConfiguration::updates(), BuildConfiguration::version(), scheduler_,
+                                                  lastUpdateCheckFile(folders));
+    launchAtLogin_ = std::make_unique<LaunchAtLoginController>(std::make_unique<XdgAutostartLoginItem>(
+        autostartEntryFile(), QCoreApplication::applicationFilePath().toStdString()));
     window_ = std::make_unique<SettingsWindow>(*manager_);
     connect(instance_.get(), &SingleInstance::showRequested, window_.get(), &SettingsWindow::present);
     control_ = std::make_unique<ControlService>(*manager_);
@@ -141,7 +150,7 @@ void VelmoraApp::showTrayOrWindow() {
         window_->present();
         return;
     }
-    menu_ = std::make_unique<TrayMenu>(*manager_);
+    menu_ = std::make_unique<TrayMenu>(*manager_, *updates_);
     connect(menu_.get(), &TrayMenu::settingsRequested, window_.get(), &SettingsWindow::present);
     tray_ = std::make_unique<QSystemTrayIcon>(Symbols::applicationIcon());
     tray_->setToolTip(QStringLiteral("Velmora"));
@@ -151,6 +160,19 @@ void VelmoraApp::showTrayOrWindow() {
         if (reason == QSystemTrayIcon::Trigger) menu_->popup(QCursor::pos());
     });
     tray_->show();
+    connect(updates_.get(), &UpdateController::checkFinished, this, [this](bool requestedByUser) {
+        if (!requestedByUser) notifyAvailableUpdate();
+    });
+    connect(tray_.get(), &QSystemTrayIcon::messageClicked, this, [this] {
+        if (const auto& found = updates_->availableUpdate()) openWithDesktop(QUrl(qtext(found->releasePage)));
+    });
+}
+
+void VelmoraApp::notifyAvailableUpdate() {
+    const auto& found = updates_->availableUpdate();
+    if (!found || found->version == notifiedVersion_) return;
+    notifiedVersion_ = found->version;
+    tray_->showMessage(QStringLiteral("Velmora"), updateCheckResultText(*updates_));
 }
 
 int VelmoraApp::listWindows(std::ostream& out, std::ostream& err) {

@@ -1,12 +1,14 @@
 #pragma once
 // The running program: the settings store (carried over from the former identity first), the X
-// desktop, the one manager with its tab strips, the tray icon with its menu and the settings
-// window, and the D-Bus interface scripts reach it by, all alive for the whole run. Another start
+// desktop, the one manager with its tab strips, the update checker and the login item, the tray
+// icon with its menu and the settings window, and the D-Bus interface scripts reach it by, all
+// alive for the whole run. Another start
 // on the same display only asks this one to show its window.
 #include <QObject>
 #include <iosfwd>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "app/QtScheduler.h"
 #include "platform/Platform.h"
@@ -17,6 +19,7 @@ namespace corvane {
 
 class ControlService;
 class GroupWindowClosePanel;
+class LaunchAtLoginController;
 class RegionOutlinePanel;
 class SettingsWindow;
 class SingleInstance;
@@ -24,6 +27,7 @@ class TabStripPanels;
 class WindowPreviewPanel;
 class WindowSearchPanel;
 class TrayMenu;
+class UpdateController;
 class WindowBadgePanel;
 class WindowManager;
 class X11Desktop;
@@ -45,6 +49,8 @@ public:
 
 private:
     void showTrayOrWindow();
+    // A newer version found by the daily check, once per version and run, where there is a tray.
+    void notifyAvailableUpdate();
 
     std::unique_ptr<SingleInstance> instance_;
     std::unique_ptr<SettingsStore> settings_;
@@ -58,10 +64,13 @@ private:
     std::unique_ptr<GroupWindowClosePanel> closeConfirmation_;
     std::unique_ptr<WindowSearchPanel> searchPanel_;
     std::unique_ptr<WindowManager> manager_;
+    std::unique_ptr<UpdateController> updates_;
+    std::unique_ptr<LaunchAtLoginController> launchAtLogin_;
     std::unique_ptr<SettingsWindow> window_;
     std::unique_ptr<ControlService> control_;  // goes before the manager and the window it calls
     std::unique_ptr<TrayMenu> menu_;
     std::unique_ptr<QSystemTrayIcon> tray_;
+    std::string notifiedVersion_;
 };
 
 }  // namespace corvane

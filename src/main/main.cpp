@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "VelmoraApp.h"
+#include "app/BuildConfiguration.h"
 #include "core/L10n.h"
 #include "ui/ControlClient.h"
 #include "ui/Symbols.h"
@@ -95,7 +96,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (*command == Command::version) {
-        std::cout << "Velmora " VELMORA_VERSION "\n";
+        std::cout << "Velmora " << BuildConfiguration::version() << '\n';
         return 0;
     }
     if (*command == Command::help) {
@@ -119,7 +120,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     QApplication::setApplicationName(QStringLiteral("Velmora"));
-    QApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
+    QApplication::setApplicationVersion(QString::fromStdString(BuildConfiguration::version()));
     QApplication::setDesktopFileName(QStringLiteral("velmora"));
     QApplication::setWindowIcon(Symbols::applicationIcon());
     // Closing the settings window leaves the groups working; the tray or another start brings it back.

@@ -5,13 +5,17 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <algorithm>
+#include <utility>
 
+#include "FeedbackBox.h"
 #include "UiText.h"
+#include "UpdateSettingsBox.h"
+#include "app/UpdateController.h"
 #include "app/WindowManager.h"
 
 namespace corvane {
 
-TrayMenu::TrayMenu(WindowManager& manager, QWidget* parent) : QMenu(parent), manager_(manager) {
+TrayMenu::TrayMenu(WindowManager& manager, UpdateController& updates, QWidget* parent) : QMenu(parent), manager_(manager) {
     setTitle(QStringLiteral("Velmora"));
     addAction(qtext(L10n::text("Refresh windows")), this, [&manager] { manager.refresh(); });
     addAction(qtext(L10n::text("Quick window search")), this, [&manager] { manager.toggleWindowSearch(); });
@@ -28,6 +32,20 @@ TrayMenu::TrayMenu(WindowManager& manager, QWidget* parent) : QMenu(parent), man
     addAction(qtext(L10n::text("Add favorite window…")), this, &TrayMenu::chooseFavoriteWindow);
     removeFavorite_ = addMenu(qtext(L10n::text("Remove favorite window")));
     addSeparator();
+    if (updates.isConfigured()) {
+        auto* check = addAction(qtext(L10n::text("Check for Updates…")), this, [this, &updates] {
+            updateCheckRequested_ = true;
+            updates.checkForUpdates();
+        });
+        auto renderCheck = [check, &updates] { check->setEnabled(updates.canCheckForUpdates()); };
+        connect(&updates, &UpdateController::changed, this, renderCheck);
+        renderCheck();
+        connect(&updates, &UpdateController::checkFinished, this, [this, &updates] {
+            if (!std::exchange(updateCheckRequested_, false)) return;
+            showUpdateCheckResult(updates, openWithDesktop);
+        });
+    }
+    addAction(qtext(L10n::text("Send feedback")), this, [] { sendFeedback(openWithDesktop, nullptr); });
     addAction(qtext(L10n::text("Quit Velmora")), this, [] { QCoreApplication::quit(); });
     renderGroups();
     renderAddToGroup();

@@ -1,19 +1,21 @@
 #pragma once
 // The tray icon's menu: the application entry's actions that work on this desktop, adding the
 // focused window to the recent group, the Alt+Tab reminder or the shortcuts that do not work,
-// one item per live group that brings it forward, and the favourite windows of the switcher.
+// one item per live group that brings it forward, the favourite windows of the switcher, the
+// update check (in builds configured for updates) and the feedback mail.
 #include <QMenu>
 #include <vector>
 
 namespace corvane {
 
+class UpdateController;
 class WindowManager;
 
 class TrayMenu : public QMenu {
     Q_OBJECT
 
 public:
-    explicit TrayMenu(WindowManager& manager, QWidget* parent = nullptr);
+    TrayMenu(WindowManager& manager, UpdateController& updates, QWidget* parent = nullptr);
 
 signals:
     void settingsRequested();
@@ -35,6 +37,7 @@ private:
     QAction* groupsEnd_;
     std::vector<QAction*> groupActions_;
     QMenu* removeFavorite_;
+    bool updateCheckRequested_ = false;  // its result is shown when it finishes
 };
 
 }  // namespace corvane

@@ -8,6 +8,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "core/DesktopEntryFile.h"
+
 namespace corvane::x11 {
 namespace {
 
@@ -23,29 +25,6 @@ bool hasControlCharacter(std::string_view s) {
 std::string lower(std::string_view s) {
     std::string out(s);
     std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return out;
-}
-
-std::string unescapeValue(std::string_view v) {
-    std::string out;
-    for (std::size_t i = 0; i < v.size(); ++i) {
-        if (v[i] != '\\' || i + 1 == v.size()) {
-            out += v[i];
-            continue;
-        }
-        switch (v[++i]) {
-        case 's': out += ' '; break;
-        case 'n': out += '\n'; break;
-        case 't': out += '\t'; break;
-        case 'r': out += '\r'; break;
-        case '\\': out += '\\'; break;
-        // Not an escape of the value: the quoting of Exec reads it ("\"" inside quotes).
-        default:
-            out += '\\';
-            out += v[i];
-            break;
-        }
-    }
     return out;
 }
 
@@ -90,25 +69,7 @@ bool isUsableIconName(std::string_view icon) {
 }
 
 std::optional<DesktopEntry> parseDesktopEntry(std::string id, std::string_view text, std::string_view locale) {
-    std::unordered_map<std::string, std::string> values;
-    bool inMainGroup = false;
-    std::istringstream lines{std::string(text)};
-    for (std::string line; std::getline(lines, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || line[0] == '#') continue;
-        if (line[0] == '[') {
-            inMainGroup = line == "[Desktop Entry]";
-            continue;
-        }
-        if (!inMainGroup) continue;
-        auto eq = line.find('=');
-        if (eq == std::string::npos) continue;
-        std::string key = line.substr(0, eq);
-        while (!key.empty() && key.back() == ' ') key.pop_back();
-        std::size_t start = eq + 1;
-        while (start < line.size() && line[start] == ' ') ++start;
-        values.emplace(std::move(key), unescapeValue(std::string_view(line).substr(start)));
-    }
+    const auto values = DesktopEntryFile::mainGroup(text);
     auto get = [&](const std::string& k) -> const std::string* {
         auto it = values.find(k);
         return it == values.end() ? nullptr : &it->second;

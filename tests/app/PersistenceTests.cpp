@@ -305,11 +305,15 @@ TEST(ApplicationFolders, FollowTheXdgVariablesWithHomeDefaults) {
              {{{"HOME", "home/ada"}}, std::nullopt, std::nullopt, std::nullopt},
              {{}, std::nullopt, std::nullopt, std::nullopt},
          }) {
-        auto folders = appFoldersFromEnvironment([&](const char* name) -> const char* {
+        const EnvironmentLookup getenv = [&](const char* name) -> const char* {
             auto it = c.env.find(name);
             return it == c.env.end() ? nullptr : it->second.c_str();
-        });
+        };
+        auto folders = appFoldersFromEnvironment(getenv);
         EXPECT_EQ(folders.config, c.config);
+        // The login item lives in the session's autostart folder, beside Velmora's own.
+        EXPECT_EQ(autostartEntryFile(getenv),
+                  c.config ? std::optional(c.config->parent_path() / "autostart/velmora.desktop") : std::nullopt);
         EXPECT_EQ(folders.data, c.data);
         EXPECT_EQ(folders.state, c.state);
         EXPECT_EQ(folders.legacyConfig, c.config ? std::optional(c.config->parent_path() / "Corvane") : std::nullopt);
@@ -322,5 +326,6 @@ TEST(ApplicationFolders, FollowTheXdgVariablesWithHomeDefaults) {
     EXPECT_EQ(legacySettingsFile(folders), fs::path("/home/ada/.config/Corvane/settings.json"));
     EXPECT_EQ(groupsFile(folders), fs::path("/home/ada/.local/share/Velmora/groups.json"));
     EXPECT_EQ(legacyGroupsFile(folders), fs::path("/home/ada/.local/share/Corvane/groups.json"));
+    EXPECT_EQ(lastUpdateCheckFile(folders), fs::path("/home/ada/.local/state/Velmora/last-update-check"));
     EXPECT_EQ(groupsFile(AppFolders{}), std::nullopt);
 }

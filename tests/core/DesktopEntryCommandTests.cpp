@@ -30,3 +30,17 @@ TEST(DesktopEntryCommand, ExpandsFieldCodesWithTheFolderAsOneArgument) {
          })
         EXPECT_EQ(DesktopEntryCommand::arguments(c.exec, {c.file, "viewer", "Viewer"}), c.expected) << c.exec;
 }
+
+TEST(DesktopEntryCommand, ExecQuotesEachArgumentSoItReadsBackUnchanged) {
+    for (const auto& argv : std::vector<std::vector<std::string>>{
+             {"/usr/bin/velmora"},
+             {"/opt/My Apps/velmora"},
+             {"/home/o'brien/\"quoted\"/back\\slash/velmora"},
+             {"/tmp/$HOME/`id`/100%/%f/velmora"},
+             {"/tmp/tab\there/new\nline/velmora", "--flag", ""},
+             {"/tmp/反馈/velmora"},
+         }) {
+        const auto exec = DesktopEntryCommand::exec(argv);
+        EXPECT_EQ(DesktopEntryCommand::arguments(exec, {}), argv) << exec;
+    }
+}

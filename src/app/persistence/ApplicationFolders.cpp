@@ -46,5 +46,10 @@ std::optional<fs::path> settingsFile(const AppFolders& folders) { return below(f
 std::optional<fs::path> legacySettingsFile(const AppFolders& folders) { return below(folders.legacyConfig, "settings.json"); }
 std::optional<fs::path> groupsFile(const AppFolders& folders) { return below(folders.data, "groups.json"); }
 std::optional<fs::path> legacyGroupsFile(const AppFolders& folders) { return below(folders.legacyData, "groups.json"); }
+std::optional<fs::path> lastUpdateCheckFile(const AppFolders& folders) { return below(folders.state, "last-update-check"); }
+
+std::optional<fs::path> autostartEntryFile(const EnvironmentLookup& getenv) {
+    return below(below(baseFolder(getenv, "XDG_CONFIG_HOME", ".config"), "autostart"), "velmora.desktop");
+}
 
 }  // namespace corvane

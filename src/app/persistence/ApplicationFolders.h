@@ -25,5 +25,11 @@ std::optional<std::filesystem::path> settingsFile(const AppFolders& folders);   
 std::optional<std::filesystem::path> legacySettingsFile(const AppFolders& folders);  // legacyConfig/settings.json
 std::optional<std::filesystem::path> groupsFile(const AppFolders& folders);          // data/groups.json
 std::optional<std::filesystem::path> legacyGroupsFile(const AppFolders& folders);    // legacyData/groups.json
+std::optional<std::filesystem::path> lastUpdateCheckFile(const AppFolders& folders);  // state/last-update-check
+
+// $XDG_CONFIG_HOME/autostart/velmora.desktop (default ~/.config/autostart), the login item.
+std::optional<std::filesystem::path> autostartEntryFile(const EnvironmentLookup& getenv = [](const char* name) {
+    return std::getenv(name);
+});
 
 }  // namespace corvane

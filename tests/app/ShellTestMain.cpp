@@ -1,0 +1,11 @@
+// The shell services talk to the network and signal through Qt: one QCoreApplication for the
+// whole run, created before the tests.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
