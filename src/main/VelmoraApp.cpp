@@ -130,7 +130,7 @@ std::optional<int> VelmoraApp::start() {
                                                   lastUpdateCheckFile(folders));
     launchAtLogin_ = std::make_unique<LaunchAtLoginController>(std::make_unique<XdgAutostartLoginItem>(
         autostartEntryFile(), QCoreApplication::applicationFilePath().toStdString()));
-    window_ = std::make_unique<SettingsWindow>(*manager_);
+    window_ = std::make_unique<SettingsWindow>(*manager_, ShellServices{updates_.get(), launchAtLogin_.get()});
     connect(instance_.get(), &SingleInstance::showRequested, window_.get(), &SettingsWindow::present);
     control_ = std::make_unique<ControlService>(*manager_);
     connect(control_.get(), &ControlService::settingsRequested, window_.get(), &SettingsWindow::present);

@@ -11,9 +11,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "FeedbackBox.h"
+#include "LaunchAtLoginBox.h"
 #include "SectionHeader.h"
 #include "SettingsControls.h"
 #include "UiText.h"
+#include "UpdateSettingsBox.h"
 #include "app/WindowManager.h"
 #include "core/JoinedText.h"
 
@@ -54,13 +57,17 @@ void showState(QLabel* label, bool available) {
 
 }  // namespace
 
-GeneralSettingsPage::GeneralSettingsPage(WindowManager& manager, QWidget* parent) : QWidget(parent), manager_(manager) {
+GeneralSettingsPage::GeneralSettingsPage(WindowManager& manager, ShellServices services, QWidget* parent)
+    : QWidget(parent), manager_(manager) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);
+    if (services.updates) layout->addWidget(new UpdateSettingsBox(*services.updates));
+    if (services.launchAtLogin) layout->addWidget(new LaunchAtLoginBox(*services.launchAtLogin));
     layout->addWidget(makeWindowClosing());
     layout->addWidget(makeDesktopSupport());
     layout->addWidget(makeWindowOrder());
+    layout->addWidget(new FeedbackBox);
     // The person may have started or replaced a window manager while Velmora was in the back.
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive && isVisible()) renderDesktopSupport();
@@ -101,6 +108,7 @@ QWidget* GeneralSettingsPage::makeDesktopSupport() {
     layout->addWidget(missingRequests_);
     auto* divider = new QFrame;
     divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Sunken);
     layout->addWidget(divider);
     QLabel* unused = nullptr;
     layout->addWidget(supportLine(

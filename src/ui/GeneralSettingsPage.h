@@ -13,13 +13,21 @@ class QVBoxLayout;
 
 namespace corvane {
 
+class LaunchAtLoginController;
+class UpdateController;
 class WindowManager;
+
+// The application's own services the page shows; absent ones leave their box out.
+struct ShellServices {
+    UpdateController* updates = nullptr;
+    LaunchAtLoginController* launchAtLogin = nullptr;
+};
 
 class GeneralSettingsPage : public QWidget {
     Q_OBJECT
 
 public:
-    explicit GeneralSettingsPage(WindowManager& manager, QWidget* parent = nullptr);
+    GeneralSettingsPage(WindowManager& manager, ShellServices services, QWidget* parent = nullptr);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -1,7 +1,9 @@
 #pragma once
 // Small building blocks shared by the settings window's pages: every control carries its
 // visible text as its accessible name, so assistive technology reads what the eye reads.
+#include <QAbstractButton>
 #include <QString>
+#include <QWidget>
 
 class QAbstractButton;
 class QBoxLayout;
@@ -24,5 +26,37 @@ QGroupBox* settingsBox(const QString& title, int spacing);
 QBoxLayout* boxLayout(QGroupBox* box);
 // Checkable buttons side by side, one of which is always checked; ids are the buttons' order.
 QButtonGroup* segmentedControl(QWidget* parent, const QStringList& labels, QBoxLayout* into);
+
+// Pages of which one is shown, the area as tall as that page. (A stacked layout asks every
+// page for its height at a given width, so it would be as tall as the tallest.)
+class PageStack : public QWidget {
+public:
+    explicit PageStack(QWidget* parent = nullptr);
+    void addPage(QWidget* page);
+    void show(QWidget* page);
+    QWidget* page(int index) const;
+
+private:
+    QList<QWidget*> pages_;
+};
+
+// A sidebar entry: a symbol, a title and a subtitle that wraps, on a rounded card that is
+// tinted and outlined while its feature is shown.
+class FeatureButton : public QAbstractButton {
+public:
+    FeatureButton(const QIcon& icon, const QString& title, const QString& subtitle, QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QRect subtitleRect(int width) const;
+    QFont titleFont() const;
+    QFont subtitleFont() const;
+    QString subtitle_;
+};
 
 }  // namespace corvane

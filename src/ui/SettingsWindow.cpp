@@ -11,7 +11,6 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -56,9 +55,9 @@ FeatureTexts featureTexts(SettingsWindow::Feature feature) {
 
 QIcon featureIcon(SettingsWindow::Feature feature) {
     switch (feature) {
-    case SettingsWindow::Feature::general: return QIcon::fromTheme(QStringLiteral("preferences-system"));
+    case SettingsWindow::Feature::general: return Symbols::preferences();
     case SettingsWindow::Feature::group: return Symbols::applicationIcon();
-    case SettingsWindow::Feature::altTab: return QIcon::fromTheme(QStringLiteral("preferences-system-windows"));
+    case SettingsWindow::Feature::altTab: return Symbols::windowSwitcher();
     }
     return {};
 }
@@ -79,19 +78,10 @@ QListView* listView(QListView* view, QAbstractItemModel* model, QAbstractItemDel
     return view;
 }
 
-// A stacked area as tall as the page it shows, not as its tallest page.
-void showPage(QStackedWidget* stack, QWidget* page) {
-    for (int i = 0; i < stack->count(); ++i) {
-        QWidget* each = stack->widget(i);
-        each->setSizePolicy(QSizePolicy::Preferred, each == page ? QSizePolicy::Preferred : QSizePolicy::Ignored);
-    }
-    stack->setCurrentWidget(page);
-    stack->updateGeometry();
-}
-
 }  // namespace
 
-SettingsWindow::SettingsWindow(WindowManager& manager, QWidget* parent) : QWidget(parent), manager_(manager) {
+SettingsWindow::SettingsWindow(WindowManager& manager, ShellServices services, QWidget* parent)
+    : QWidget(parent), manager_(manager) {
     setWindowTitle(QStringLiteral("Velmora"));
     setWindowIcon(Symbols::applicationIcon());
     // Within the screen at any scale (1280×800 at Xft.dpi 192 is 640×400 points): the content
@@ -119,10 +109,10 @@ SettingsWindow::SettingsWindow(WindowManager& manager, QWidget* parent) : QWidge
     divider->setFrameShadow(QFrame::Sunken);
     detailLayout->addWidget(divider);
 
-    features_ = new QStackedWidget;
-    features_->addWidget(new GeneralSettingsPage(manager_));
-    features_->addWidget(makeGroupFeature());
-    features_->addWidget(new SwitcherSettingsPage(manager_));
+    features_ = new PageStack;
+    features_->addPage(new GeneralSettingsPage(manager_, services));
+    features_->addPage(makeGroupFeature());
+    features_->addPage(new SwitcherSettingsPage(manager_));
     detailLayout->addWidget(features_);
     detailLayout->addStretch();
 
@@ -209,18 +199,8 @@ QWidget* SettingsWindow::makeSidebar() {
     // Exclusive, so clicking the selected feature keeps it selected.
     featureButtons_ = new QButtonGroup(sidebar);
     for (const Feature feature : {Feature::general, Feature::group, Feature::altTab}) {
-        auto* button = new QToolButton;
         const auto [title, subtitle, header] = featureTexts(feature);
-        button->setText(title + QLatin1Char('\n') + subtitle);
-        button->setAccessibleName(title);
-        button->setAccessibleDescription(subtitle);
-        button->setIcon(featureIcon(feature));
-        button->setIconSize(QSize(24, 24));
-        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        button->setCheckable(true);
-        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        button->setStyleSheet(QStringLiteral("QToolButton { padding: 14px; border-radius: 12px; text-align: left; }"
-                                             "QToolButton:checked { border: 2px solid palette(highlight); }"));
+        auto* button = new FeatureButton(featureIcon(feature), title, subtitle);
         featureButtons_->addButton(button, int(feature));
         layout->addWidget(button);
     }
@@ -250,13 +230,12 @@ QWidget* SettingsWindow::makeGroupFeature() {
     managementLayout->addWidget(makeSelectionCard());
     managementLayout->addWidget(makeGroupManagement());
 
-    groupSectionPages_ = new QStackedWidget;
-    groupSectionPages_->addWidget(management);
-    groupSectionPages_->addWidget(new ShortcutSettingsPage(manager_));
+    groupSectionPages_ = new PageStack;
+    groupSectionPages_->addPage(management);
+    groupSectionPages_->addPage(new ShortcutSettingsPage(manager_));
     connect(groupSections_, &QButtonGroup::idClicked, this,
-            [this](int id) { showPage(groupSectionPages_, groupSectionPages_->widget(id)); });
+            [this](int id) { groupSectionPages_->show(groupSectionPages_->page(id)); });
     groupSections_->button(0)->setChecked(true);
-    showPage(groupSectionPages_, management);
     layout->addWidget(groupSectionPages_);
     return feature;
 }
@@ -266,7 +245,7 @@ void SettingsWindow::selectFeature(Feature feature) {
     const auto [title, subtitle, header] = featureTexts(feature);
     featureTitle_->setText(title);
     featureSubtitle_->setText(header);
-    showPage(features_, features_->widget(int(feature)));
+    features_->show(features_->page(int(feature)));
 }
 
 QWidget* SettingsWindow::makeSelectionCard() {
@@ -291,7 +270,7 @@ QWidget* SettingsWindow::makeSelectionCard() {
     searchRow->addWidget(refresh);
     layout->addLayout(searchRow);
 
-    windowArea_ = new QStackedWidget;
+    windowArea_ = new PageStack;
     permission_ = new PermissionView(manager_);
     noWindows_ = new EmptyStateView(Symbols::applicationIcon(), qtext(L10n::text("No windows")),
                                     qtext(L10n::text("Open another app, then refresh.")));
@@ -300,7 +279,7 @@ QWidget* SettingsWindow::makeSelectionCard() {
     windowList_ = listView(new QListView, windowRows_, new WindowRowDelegate(this), 1);
     windowList_->setObjectName(QStringLiteral("WindowList"));
     windowList_->setFixedHeight(280);
-    for (QWidget* page : {permission_, noWindows_, static_cast<QWidget*>(windowList_)}) windowArea_->addWidget(page);
+    for (QWidget* page : {permission_, noWindows_, static_cast<QWidget*>(windowList_)}) windowArea_->addPage(page);
     layout->addWidget(windowArea_);
 
     auto* actions = new QHBoxLayout;
@@ -336,7 +315,7 @@ QWidget* SettingsWindow::makeGroupManagement() {
     layout->addWidget(new SectionHeader(
         qtext(L10n::text("Manage window groups")),
         qtext(L10n::text("Select two or more windows above to create a group. Show, edit, or delete existing groups below."))));
-    groupArea_ = new QStackedWidget;
+    groupArea_ = new PageStack;
     noGroups_ = new EmptyStateView(Symbols::applicationIcon(), qtext(L10n::text("No window groups yet")),
                                    qtext(L10n::text("Select windows above, then click “Create tab group”.")));
     noGroups_->setMinimumHeight(220);
@@ -352,8 +331,8 @@ QWidget* SettingsWindow::makeGroupManagement() {
                                   Qt::QueuedConnection);
     });
     connect(groupList_, &QListView::customContextMenuRequested, this, &SettingsWindow::showGroupMenu);
-    groupArea_->addWidget(noGroups_);
-    groupArea_->addWidget(groupList_);
+    groupArea_->addPage(noGroups_);
+    groupArea_->addPage(groupList_);
     layout->addWidget(groupArea_);
     return block;
 }
@@ -366,7 +345,7 @@ void SettingsWindow::render() {
 
 void SettingsWindow::renderWindows() {
     const auto shown = filteredWindows(manager_.windows(), search_->text());
-    showPage(windowArea_, !manager_.trusted() ? permission_ : shown.empty() ? noWindows_ : windowList_);
+    windowArea_->show(!manager_.trusted() ? permission_ : shown.empty() ? noWindows_ : windowList_);
 
     std::vector<WindowListModel::Row> rows;
     rows.reserve(shown.size());
@@ -408,7 +387,7 @@ void SettingsWindow::renderActions() {
 
 void SettingsWindow::renderGroups() {
     const auto groups = manager_.managementGroups();
-    showPage(groupArea_, groups.empty() ? noGroups_ : groupList_);
+    groupArea_->show(groups.empty() ? noGroups_ : groupList_);
     groupRows_->setGroups(groups);
     // As tall as its rows up to a few, then it scrolls.
     constexpr int mostRowsShown = 6;

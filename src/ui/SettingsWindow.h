@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "GeneralSettingsPage.h"
 #include "GroupList.h"
 #include "app/TabGroup.h"
 
@@ -15,10 +16,10 @@ class QLabel;
 class QLineEdit;
 class QListView;
 class QPushButton;
-class QStackedWidget;
 
 namespace corvane {
 
+class PageStack;
 class WindowListModel;
 class WindowManager;
 
@@ -29,7 +30,7 @@ public:
     // In the sidebar's order.
     enum class Feature { general, group, altTab };
 
-    explicit SettingsWindow(WindowManager& manager, QWidget* parent = nullptr);
+    explicit SettingsWindow(WindowManager& manager, ShellServices services = {}, QWidget* parent = nullptr);
 
     // Shows the window in front, on the desktop the person is on, with the focus; used at start
     // without a tray and when another start hands over.
@@ -65,13 +66,13 @@ private:
     QButtonGroup* featureButtons_ = nullptr;
     QLabel* featureTitle_ = nullptr;
     QLabel* featureSubtitle_ = nullptr;
-    QStackedWidget* features_ = nullptr;
+    PageStack* features_ = nullptr;
     QButtonGroup* groupSections_ = nullptr;
-    QStackedWidget* groupSectionPages_ = nullptr;
+    PageStack* groupSectionPages_ = nullptr;
     std::set<std::string> selectionBeforeEditing_;
 
     QLineEdit* search_ = nullptr;
-    QStackedWidget* windowArea_ = nullptr;
+    PageStack* windowArea_ = nullptr;
     QWidget* permission_ = nullptr;
     QWidget* noWindows_ = nullptr;
     QListView* windowList_ = nullptr;
@@ -84,7 +85,7 @@ private:
     QLabel* actionsCaption_ = nullptr;
 
     QPushButton* undo_ = nullptr;
-    QStackedWidget* groupArea_ = nullptr;
+    PageStack* groupArea_ = nullptr;
     QWidget* noGroups_ = nullptr;
     QListView* groupList_ = nullptr;
     GroupListModel* groupRows_ = nullptr;

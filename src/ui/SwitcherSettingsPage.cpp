@@ -174,6 +174,7 @@ QWidget* SwitcherSettingsPage::makeApplicationsRow() {
 
     auto* divider = new QFrame;
     divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Sunken);
     details->addWidget(divider);
     auto* heading = new QLabel(qtext(L10n::text("Favorite windows")));
     makeBold(heading);

@@ -53,6 +53,14 @@ QIcon warning() {
     return themed("dialog-warning", QStyle::SP_MessageBoxWarning);
 }
 
+QIcon preferences() {
+    return themed("preferences-system", QStyle::SP_ComputerIcon);
+}
+
+QIcon windowSwitcher() {
+    return themed("preferences-system-windows", QStyle::SP_DesktopIcon);
+}
+
 QPixmap mark(Mark mark, int size, const QPalette& palette) {
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);

@@ -15,6 +15,8 @@ QIcon applicationIcon();
 QIcon refresh();
 QIcon trash();
 QIcon warning();
+QIcon preferences();
+QIcon windowSwitcher();
 
 enum class Mark { unticked, ticked, locked };
 QPixmap mark(Mark mark, int size, const QPalette& palette);

@@ -1,12 +1,10 @@
 #include "TrayMenu.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileDialog>
-#include <QInputDialog>
 #include <algorithm>
 #include <utility>
 
+#include "ApplicationChooserDialog.h"
 #include "FeedbackBox.h"
 #include "UiText.h"
 #include "UpdateSettingsBox.h"
@@ -113,20 +111,14 @@ void TrayMenu::renderFavoriteWindows() {
 }
 
 void TrayMenu::chooseFavoriteWindow() {
-    const auto applications = manager_.installedApplications();
-    if (applications.empty()) return;
-    QStringList names;
-    for (const auto& a : applications) names << qtext(a.name);
-    // Dialogs of their own: the menu is gone by the time they are answered.
-    bool chosen = false;
-    const QString name = QInputDialog::getItem(nullptr, qtext(L10n::text("Choose an app for the favorite window")),
-                                               qtext(L10n::text("Choose an app for the favorite window")), names, 0, false,
-                                               &chosen);
-    if (!chosen) return;
-    const auto application = applications[std::size_t(names.indexOf(name))];
-    const QString folder = QFileDialog::getExistingDirectory(nullptr, qtext(L10n::text("Choose a directory for the favorite window")),
-                                                             QDir::homePath());
-    if (!folder.isEmpty()) manager_.addFavoriteWindow(application.id, folder.toStdString());
+    // Its own window, not the menu's: the menu is gone by the time it is answered.
+    auto* dialog = new ApplicationChooserDialog(manager_.installedApplications(), ApplicationChooserDialog::Choice::favoriteWindow,
+                                                std::nullopt);
+    connect(dialog, &ApplicationChooserDialog::favoriteWindowChosen, &manager_,
+            [&manager = manager_](const std::string& id, const std::string& folder) { manager.addFavoriteWindow(id, folder); });
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
 }
 
 }  // namespace corvane
