@@ -163,8 +163,9 @@ void X11Keyboard::grabAll() {
 
 bool X11Keyboard::hold() {
     if (held_) return true;
-    Reply<xcb_grab_keyboard_reply_t> reply(xcb_grab_keyboard_reply(
-        c_, xcb_grab_keyboard(c_, 0, root_, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC), nullptr));
+    const auto grab = xcb_grab_keyboard(c_, 0, root_, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+    heldFromSequence_ = grab.sequence;
+    Reply<xcb_grab_keyboard_reply_t> reply(xcb_grab_keyboard_reply(c_, grab, nullptr));
     held_ = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
     return held_;
 }
@@ -224,9 +225,12 @@ void X11Keyboard::modifierKey(xcb_keycode_t keycode, bool pressed) {
     if (handlers_.modifiersChanged) handlers_.modifiersChanged(flags);
 }
 
-void X11Keyboard::handleRaw(std::uint16_t type, std::uint32_t detail) {
+void X11Keyboard::handleRaw(std::uint16_t type, std::uint32_t detail, std::uint32_t sequence) {
     if (type == XCB_INPUT_RAW_BUTTON_PRESS) {
         if ((!held_ && !pressesWatched_) || detail > lastClickButton) return;
+        // The click that asked for the hold (a button of ours) may still wait in the queue: only
+        // presses the server saw after the grab count.
+        if (!pressesWatched_ && std::int32_t(sequence - heldFromSequence_) < 0) return;
         Reply<xcb_query_pointer_reply_t> pointer(xcb_query_pointer_reply(c_, xcb_query_pointer(c_, root_), nullptr));
         if (pointer && handlers_.pointerPressed) handlers_.pointerPressed(Point{double(pointer->root_x), double(pointer->root_y)});
         return;
@@ -270,7 +274,7 @@ void X11Keyboard::handle(const xcb_generic_event_t* event) {
         }
         if (ge->event_type == XCB_INPUT_RAW_KEY_PRESS || ge->event_type == XCB_INPUT_RAW_KEY_RELEASE ||
             ge->event_type == XCB_INPUT_RAW_BUTTON_PRESS)
-            handleRaw(ge->event_type, raw->detail);
+            handleRaw(ge->event_type, raw->detail, ge->full_sequence);
     }
 }
 

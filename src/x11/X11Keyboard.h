@@ -49,7 +49,7 @@ private:
     // Ungrabs all, grabs every combination anew and answers on the next turn.
     void grabAll();
     void handle(const xcb_generic_event_t* event);
-    void handleRaw(std::uint16_t type, std::uint32_t detail);
+    void handleRaw(std::uint16_t type, std::uint32_t detail, std::uint32_t sequence);
     KeyPress keyPress(xcb_keycode_t keycode, std::uint16_t state);
     bool isModifierKey(xcb_keycode_t keycode) const { return modifierOfKeycode_.contains(keycode); }
     bool isGrabbed(xcb_keycode_t keycode, std::uint32_t flags) const;
@@ -71,6 +71,7 @@ private:
     std::map<xcb_keycode_t, std::uint32_t> modifierOfKeycode_;
     std::uint16_t numLockMask_ = 0;
     bool held_ = false;
+    std::uint32_t heldFromSequence_ = 0;  // of the grab request
     bool pressesWatched_ = false;
     // Modifiers follow the key events in the order they came, not the state when we get to them:
     // by then a quick Alt+Tab may be over before its Tab is handled.
