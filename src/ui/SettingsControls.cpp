@@ -81,9 +81,10 @@ PageStack::PageStack(QWidget* parent) : QWidget(parent) {
 }
 
 void PageStack::addPage(QWidget* page) {
+    // Adopted first: a page shown while it has no parent would flash up as a window of its own.
+    layout()->addWidget(page);
     page->setVisible(pages_.isEmpty());
     pages_.append(page);
-    layout()->addWidget(page);
 }
 
 void PageStack::show(QWidget* page) {

@@ -324,6 +324,7 @@ QWidget* SettingsWindow::makeGroupManagement() {
     groupList_ = listView(new GroupListView(groupRowDelegate_), groupRows_, groupRowDelegate_, 0);
     groupList_->setFrameShape(QFrame::NoFrame);
     groupList_->setObjectName(QStringLiteral("GroupList"));
+    groupList_->setAccessibleName(qtext(L10n::text("Manage window groups")));
     groupList_->setContextMenuPolicy(Qt::CustomContextMenu);
     // The model may reset under a click that removes its row: the action runs once the click is over.
     connect(groupRowDelegate_, &GroupRowDelegate::triggered, this, [this](GroupRowDelegate::Action action, const QModelIndex& index) {

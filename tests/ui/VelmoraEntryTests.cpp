@@ -128,7 +128,10 @@ TEST_F(VelmoraEntry, ListsWindowsShowsItsWindowHandsOverAndQuitsWhenClosedWithou
         return settings.has_value();
     };
     ASSERT_TRUE(waitFor(settingsWindow)) << "without a tray the settings window opens at start";
-    EXPECT_TRUE(waitFor([&] { return x->kind(*settings) == WindowKind::other; })) << "marked as Velmora's own";
+    EXPECT_TRUE(waitFor([&] {
+        x->allWindows();  // reads what changed since
+        return x->kind(*settings) == WindowKind::other;
+    })) << "marked as Velmora's own";
     out = run({"--list-windows"}).out;
     EXPECT_EQ(out.find("\t" + std::to_string(settings->value) + "\t"), std::string::npos) << out;
     EXPECT_NE(out.find("Found 1 windows\n"), std::string::npos) << "the running Velmora's window is never listed:\n" << out;
