@@ -17,6 +17,7 @@ packages=(
   fluxbox
   dpkg-dev appstream  # the Debian package: dependencies by dpkg-shlibdeps, metadata validation
   rofi  # the switcher benchmark measures against it
+  at-spi2-core python3-pyatspi  # the group row test reads the settings window as a screen reader does
 )
 
 missing=()
