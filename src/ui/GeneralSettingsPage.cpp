@@ -146,7 +146,7 @@ QWidget* GeneralSettingsPage::makeWindowOrder() {
                                         qtext(L10n::text("Choose how windows are ordered in Alt+Tab and group tabs."))));
     auto* picker = new QHBoxLayout;
     auto* label = new QLabel(qtext(L10n::text("Sort windows by")));
-    order_ = new QComboBox;
+    order_ = new WheelWhenFocused<QComboBox>;
     order_->setAccessibleName(label->text());
     label->setBuddy(order_);
     for (const auto mode : allWindowOrderModes) order_->addItem(qtext(L10n::text(std::string(title(mode)))));

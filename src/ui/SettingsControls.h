@@ -2,6 +2,7 @@
 // Small building blocks shared by the settings window's pages: every control carries its
 // visible text as its accessible name, so assistive technology reads what the eye reads.
 #include <QAbstractButton>
+#include <QWheelEvent>
 #include <QString>
 #include <QWidget>
 
@@ -26,6 +27,23 @@ QGroupBox* settingsBox(const QString& title, int spacing);
 QBoxLayout* boxLayout(QGroupBox* box);
 // Checkable buttons side by side, one of which is always checked; ids are the buttons' order.
 QButtonGroup* segmentedControl(QWidget* parent, const QStringList& labels, QBoxLayout* into);
+
+// A slider or a choice that scrolling the page over it leaves alone: the wheel moves only a
+// control that has the keyboard focus; otherwise it scrolls the page.
+template <class Control>
+class WheelWhenFocused : public Control {
+public:
+    template <class... Arguments>
+    explicit WheelWhenFocused(Arguments&&... arguments) : Control(std::forward<Arguments>(arguments)...) {
+        this->setFocusPolicy(Qt::StrongFocus);
+    }
+
+protected:
+    void wheelEvent(QWheelEvent* event) override {
+        if (!this->hasFocus()) return event->ignore();
+        Control::wheelEvent(event);
+    }
+};
 
 // Pages of which one is shown, the area as tall as that page. (A stacked layout asks every
 // page for its height at a given width, so it would be as tall as the tallest.)

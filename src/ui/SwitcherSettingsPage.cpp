@@ -114,7 +114,7 @@ QSlider* SwitcherSettingsPage::addSizeSlider(QVBoxLayout* layout, const QString&
     auto* line = new QHBoxLayout;
     auto* label = new QLabel(title);
     label->setFixedWidth(100);
-    auto* slider = new QSlider(Qt::Horizontal);
+    auto* slider = new WheelWhenFocused<QSlider>(Qt::Horizontal);
     slider->setRange(int(std::lround(WindowPreviewSizing::minimumScale / sliderStep)),
                      int(std::lround(WindowPreviewSizing::maximumScale / sliderStep)));
     slider->setSingleStep(1);

@@ -17,6 +17,7 @@
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <QTest>
 
 #include "UiTestSupport.h"
@@ -471,6 +472,10 @@ TEST_F(SettingsWindowTest, TheSwitcherControlsChangeStyleSizesAndApplicationsRow
     button("Reset preview sizes")->click();
     EXPECT_EQ(percent(thumbnail), "100%");
     EXPECT_EQ(percent(icon), "100%");
+    QWheelEvent wheel(QPointF(5, 5), thumbnail->mapToGlobal(QPointF(5, 5)), {}, {0, 120}, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(thumbnail, &wheel);
+    EXPECT_EQ(percent(thumbnail), "100%") << "scrolling the page over a slider leaves it alone";
 
     const QString note = "Thumbnails require Screen & System Audio Recording access. App icons appear when access is unavailable.";
     auto noteShown = [&] {
