@@ -25,6 +25,11 @@ namespace corvane {
 namespace {
 
 constexpr int priorityRowHeight = 36;
+
+class PriorityList : public QListWidget {
+public:
+    bool isDragging() const { return state() == DraggingState; }
+};
 constexpr int mostPriorityRowsShown = 8;
 
 // A name in bold with its state beside it, the detail below.
@@ -162,7 +167,7 @@ QWidget* GeneralSettingsPage::makeWindowOrder() {
     priorityBox_ = settingsBox(qtext(L10n::text("App priority")), 8);
     noPriorities_ = captionLabel(qtext(L10n::text("Open app windows to set their priority here.")));
     boxLayout(priorityBox_)->addWidget(noPriorities_);
-    priorities_ = new QListWidget;
+    priorities_ = new PriorityList;
     priorities_->setAccessibleName(qtext(L10n::text("App priority")));
     priorities_->setToolTip(qtext(L10n::text("Drag up or down to change app priority")));
     priorities_->setDragDropMode(QAbstractItemView::InternalMove);
@@ -218,10 +223,18 @@ void GeneralSettingsPage::renderWindowOrder() {
     priorities_->setVisible(!applications.empty());
     moveUp_->setVisible(!applications.empty());
     moveDown_->setVisible(!applications.empty());
+    // Window reloads come often: the list is made anew only when what it lists changed, and never
+    // under a drag, whose rows must outlive it (the drop renders it again).
+    QStringList shown, wanted;
+    for (int row = 0; row < priorities_->count(); ++row)
+        shown << priorities_->item(row)->data(Qt::UserRole).toString() + QLatin1Char('\n') + priorities_->item(row)->text();
+    auto rowText = [](const PriorityApplication& application) { return QStringLiteral("≡  ") + qtext(application.name); };
+    for (const auto& application : applications) wanted << qtext(application.id) + QLatin1Char('\n') + rowText(application);
+    if (shown == wanted || static_cast<PriorityList*>(priorities_)->isDragging()) return;
     const QString current = priorities_->currentItem() ? priorities_->currentItem()->data(Qt::UserRole).toString() : QString();
     priorities_->clear();
     for (const auto& application : applications) {
-        auto* item = new QListWidgetItem(QStringLiteral("≡  ") + qtext(application.name), priorities_);
+        auto* item = new QListWidgetItem(rowText(application), priorities_);
         item->setData(Qt::UserRole, qtext(application.id));
         item->setData(Qt::AccessibleTextRole, qtext(application.name));
         item->setSizeHint(QSize(0, priorityRowHeight));
