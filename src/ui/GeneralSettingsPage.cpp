@@ -26,10 +26,6 @@ namespace {
 
 constexpr int priorityRowHeight = 36;
 
-class PriorityList : public QListWidget {
-public:
-    bool isDragging() const { return state() == DraggingState; }
-};
 constexpr int mostPriorityRowsShown = 8;
 
 // A name in bold with its state beside it, the detail below.
@@ -62,6 +58,11 @@ void showState(QLabel* label, bool available) {
 
 }  // namespace
 
+class GeneralSettingsPage::PriorityList : public QListWidget {
+public:
+    bool isDragging() const { return state() == DraggingState; }
+};
+
 GeneralSettingsPage::GeneralSettingsPage(WindowManager& manager, ShellServices services, QWidget* parent)
     : QWidget(parent), manager_(manager) {
     auto* layout = new QVBoxLayout(this);
@@ -75,17 +76,17 @@ GeneralSettingsPage::GeneralSettingsPage(WindowManager& manager, ShellServices s
     layout->addWidget(new FeedbackBox);
     // The person may have started or replaced a window manager while Velmora was in the back.
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        if (state == Qt::ApplicationActive && isVisible()) renderDesktopSupport();
+        if (state == Qt::ApplicationActive) renderDesktopSupport();
     });
     connect(&manager_, &WindowManager::trustedChanged, this, &GeneralSettingsPage::renderDesktopSupport);
     connect(&manager_, &WindowManager::windowOrderChanged, this, &GeneralSettingsPage::renderWindowOrder);
     connect(&manager_, &WindowManager::windowsChanged, this, &GeneralSettingsPage::renderWindowOrder);
-    renderWindowOrder();
 }
 
 void GeneralSettingsPage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     renderDesktopSupport();
+    renderWindowOrder();
 }
 
 QWidget* GeneralSettingsPage::makeWindowClosing() {
@@ -131,7 +132,10 @@ QWidget* GeneralSettingsPage::makeDesktopSupport() {
     return box;
 }
 
+// Both read only while the page is shown, which renders them: the window list reloads often, and
+// the priority list reads every saved group.
 void GeneralSettingsPage::renderDesktopSupport() {
+    if (!isVisible()) return;
     const DesktopSupport support = manager_.desktopSupport();
     showState(windowManagerState_, support.windowManager.has_value());
     windowManagerFound_->setText(support.windowManager ? qtext(L10n::text("Window manager: %@", *support.windowManager))
@@ -212,6 +216,7 @@ void GeneralSettingsPage::movePriority(int from, int to) {
 }
 
 void GeneralSettingsPage::renderWindowOrder() {
+    if (!isVisible()) return;
     const auto mode = manager_.windowOrderMode();
     order_->setCurrentIndex(int(std::find(allWindowOrderModes.begin(), allWindowOrderModes.end(), mode) - allWindowOrderModes.begin()));
     orderExplanation_->setText(qtext(L10n::text(std::string(explanation(mode)))));
@@ -230,7 +235,7 @@ void GeneralSettingsPage::renderWindowOrder() {
         shown << priorities_->item(row)->data(Qt::UserRole).toString() + QLatin1Char('\n') + priorities_->item(row)->text();
     auto rowText = [](const PriorityApplication& application) { return QStringLiteral("≡  ") + qtext(application.name); };
     for (const auto& application : applications) wanted << qtext(application.id) + QLatin1Char('\n') + rowText(application);
-    if (shown == wanted || static_cast<PriorityList*>(priorities_)->isDragging()) return;
+    if (shown == wanted || priorities_->isDragging()) return;
     const QString current = priorities_->currentItem() ? priorities_->currentItem()->data(Qt::UserRole).toString() : QString();
     priorities_->clear();
     for (const auto& application : applications) {

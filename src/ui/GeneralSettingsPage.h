@@ -7,7 +7,6 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
-class QListWidget;
 class QPushButton;
 class QVBoxLayout;
 
@@ -52,7 +51,8 @@ private:
     QLabel* orderExplanation_ = nullptr;
     QGroupBox* priorityBox_ = nullptr;
     QLabel* noPriorities_ = nullptr;
-    QListWidget* priorities_ = nullptr;
+    class PriorityList;
+    PriorityList* priorities_ = nullptr;
     QPushButton* moveUp_ = nullptr;
     QPushButton* moveDown_ = nullptr;
 };

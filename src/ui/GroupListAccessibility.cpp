@@ -18,6 +18,7 @@ public:
     bool isValid() const override { return view_ && index().isValid(); }
     QObject* object() const override { return nullptr; }
     QWindow* window() const override { return view_ ? view_->window()->windowHandle() : nullptr; }
+    int row() const { return row_; }
     QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(view_.data()); }
     QAccessibleInterface* child(int) const override { return nullptr; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
@@ -103,9 +104,8 @@ public:
         return QAccessible::accessibleInterface(id);
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
-        for (int i = 0; i < childCount(); ++i)
-            if (this->child(i) == child) return i;
-        return -1;
+        const auto* row = dynamic_cast<const GroupRowAccessible*>(child);
+        return row && row->parent() == this ? row->row() : -1;
     }
     QAccessibleInterface* childAt(int x, int y) const override {
         if (!view()) return nullptr;

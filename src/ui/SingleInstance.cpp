@@ -34,7 +34,8 @@ bool peerIsThisUser(const QLocalSocket& socket) {
 }  // namespace
 
 SingleInstance::SingleInstance(const QString& folder, const QString& key, QObject* parent)
-    : QObject(parent), socketPath_(QDir(folder).filePath(key + ".socket")), lock_(QDir(folder).filePath(key + ".lock")) {
+    : QObject(parent), socketPath_(QDir(folder).filePath(key + ".socket")), lock_(QDir(folder).filePath(key + ".lock")),
+      server_(this) {
     // Only a dead holder makes the lock stale, never its age: Velmora runs for days.
     lock_.setStaleLockTime(0);
     server_.setSocketOptions(QLocalServer::UserAccessOption);

@@ -11,11 +11,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLocalServer>
 #include <QLockFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <atomic>
-#include <chrono>
 #include <cstring>
 #include <functional>
 #include <thread>
@@ -71,6 +71,14 @@ TEST(SingleInstance, ARunningOneThatDoesNotAnswerIsNotTakenAsHandedOver) {
     EXPECT_EQ(second.start(), SingleInstance::Role::failed);
 }
 
+// A connection waits on the running one's socket, at most 5 s, without its event loop running.
+bool connectionPending(const SingleInstance& instance) {
+    const auto* server = instance.findChild<QLocalServer*>();
+    if (!server) return false;
+    pollfd listening{int(server->socketDescriptor()), POLLIN, 0};
+    return ::poll(&listening, 1, 5000) == 1;
+}
+
 TEST(SingleInstance, ALaterStartWaitsForTheFirstToFinishStarting) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -85,8 +93,9 @@ TEST(SingleInstance, ALaterStartWaitsForTheFirstToFinishStarting) {
         role = instance.start();
         done = true;
     });
-    // The first one reads its files and the desktop before its loop runs: it answers late.
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    // The first one reads its files and the desktop before its loop runs: it answers only once
+    // the later one is already waiting on its socket.
+    ASSERT_TRUE(connectionPending(first)) << "the later start asked";
     while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     later.join();
     EXPECT_EQ(role, SingleInstance::Role::handedOver);
