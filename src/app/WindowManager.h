@@ -340,6 +340,9 @@ private:
     void rememberFocusedExternalWindow();
     void syncFocusedGroupSelection();
     void syncExternallyChangedGroupFrames();
+    void adoptMemberFrame(const GroupRef& group, const WindowRef& window, const Rect& read, const Rect& frame);
+    std::optional<std::string> followBackMembers(const GroupRef& group);
+    bool isStackedAboveSelected(const TabGroup& group, const AccessibilityWindow& window);
     // Keeps each group on its front member's desktop: the others follow it, a member that went
     // elsewhere on its own leaves.
     void syncGroupDesktops();

@@ -44,6 +44,7 @@ void WindowManager::syncExternallyChangedGroupFrames() {
         return !memberIDs.contains(entry.first) || now - entry.second.writtenAt > unsettledFrameLifetime;
     });
 
+    std::vector<std::pair<Uuid, std::string>> fullScreenInFront;
     for (const auto& group : groups_) {
         if (resizeStartFrames_.contains(group->id)) continue;
         auto selected = std::find_if(group->windows.begin(), group->windows.end(),
@@ -83,21 +84,61 @@ void WindowManager::syncExternallyChangedGroupFrames() {
         const auto action = GroupFrameSyncPolicy::action(
             group->frame, observed, groupJoinFrameProtection_.targetFrame(group->id),
             pendingSize == pendingWindowSizes_.end() ? std::nullopt : std::optional<Size>(pendingSize->second.requested));
-        if (action.kind != GroupFrameSyncKind::adoptObservedFrame) continue;
-
-        window->frame = *read;
-        auto where = screen({action.frame.midX(), action.frame.midY()});
-        if (where)
-            takeZoomTransition(*group, GroupZoomPolicy::adoptWindowFrame(action.frame, group->frame, axVisibleFrame(*where),
-                                                                         stripReservedHeight(where->frame.origin), zoomRestoreFrame(group->id)));
-        else
-            group->frame = action.frame;
-        // The front window goes too when the group could not take its frame as it was.
-        moveMembers(*group, group->frame, group->frame == action.frame ? window : nullptr);
-        if (tabStrips_) tabStrips_->updateFrame(*group);
-        syncSavedGroup(group);
-        setStatus(L10n::text("Synchronized resized window across tab group"));
+        if (action.kind == GroupFrameSyncKind::adoptObservedFrame)
+            adoptMemberFrame(group, window, *read, action.frame);
+        else if (auto shown = followBackMembers(group))
+            fullScreenInFront.emplace_back(group->id, *shown);
     }
+    // A member behind that went full screen over the front one is what the person looks at now.
+    for (const auto& [groupID, windowID] : fullScreenInFront) activate(groupID, windowID, false);
+}
+
+void WindowManager::adoptMemberFrame(const GroupRef& group, const WindowRef& window, const Rect& read, const Rect& frame) {
+    window->frame = read;
+    auto where = screen({frame.midX(), frame.midY()});
+    if (where)
+        takeZoomTransition(*group, GroupZoomPolicy::adoptWindowFrame(frame, group->frame, axVisibleFrame(*where),
+                                                                     stripReservedHeight(where->frame.origin), zoomRestoreFrame(group->id)));
+    else
+        group->frame = frame;
+    // The member goes too when the group could not take its frame as it was.
+    moveMembers(*group, group->frame, group->frame == frame ? window : nullptr);
+    if (tabStrips_) tabStrips_->updateFrame(*group);
+    syncSavedGroup(group);
+    setStatus(L10n::text("Synchronized resized window across tab group"));
+}
+
+// Only a maximise or full screen is taken from a window behind the front one: its other frame
+// changes are a terminal's rounding or our own writes landing, and following them would make the
+// group thrash. Answers the id of a member behind that went full screen in front of the others.
+std::optional<std::string> WindowManager::followBackMembers(const GroupRef& group) {
+    for (const auto& window : group->windows) {
+        if (window->id == group->selectedID || unsettledWindowFrames_.contains(window->id)) continue;
+        if (platform_.windows.isFullScreen(window->element) == true) {
+            if (isStackedAboveSelected(*group, *window)) return window->id;
+            continue;
+        }
+        const auto read = platform_.windows.frame(window->element);
+        if (!read) continue;
+        auto where = screen({read->midX(), read->midY()});
+        if (!where || !GroupZoomPolicy::coversVisibleFrame(*read, axVisibleFrame(*where))) continue;
+        if (group->frame == GroupZoomPolicy::maximizedContentFrame(axVisibleFrame(*where), stripReservedHeight(where->frame.origin)))
+            continue;
+        adoptMemberFrame(group, window, *read, *read);
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool WindowManager::isStackedAboveSelected(const TabGroup& group, const AccessibilityWindow& window) {
+    const auto selected = windowWithID(group.windows, group.selectedID);
+    const auto stacked = platform_.windowList.onScreenWindows();
+    if (!selected || !stacked || !window.windowNumber) return false;
+    for (const auto& entry : *stacked) {  // front to back
+        if (entry.number == *window.windowNumber) return true;
+        if (entry.number == selected->windowNumber) return false;
+    }
+    return false;
 }
 
 void WindowManager::fitGroupToScreen(const GroupRef& group) {

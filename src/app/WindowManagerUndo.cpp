@@ -61,7 +61,7 @@ void WindowManager::recordGroupingUndo(const GroupUndoSnapshot& before) {
     const auto after = captureGroupingUndo();
     const auto changed = GroupUndoPolicy::changedGroups(undoLayouts(before), undoLayouts(after));
     if (changed.empty()) return;
-    GroupUndoEntry entry{before, changed, {}};
+    GroupUndoEntry entry{before, changed, {}, std::nullopt};
     for (const auto* snapshot : {&before, &after})
         for (const auto& g : snapshot->groups)
             if (changed.contains(g.id))

@@ -10,13 +10,13 @@ constexpr double minimumHeight = 180;
 // Each edge within a few pixels: openbox keeps a maximised window's border just off the screen,
 // and the first read after maximising may still add the decoration it had before.
 constexpr double maximizedEdgeTolerance = 8;
+}
 
 bool coversVisibleFrame(const Rect& frame, const Rect& visible) {
     return std::abs(frame.minX() - visible.minX()) <= maximizedEdgeTolerance &&
            std::abs(frame.minY() - visible.minY()) <= maximizedEdgeTolerance &&
            std::abs(frame.maxX() - visible.maxX()) <= maximizedEdgeTolerance &&
            std::abs(frame.maxY() - visible.maxY()) <= maximizedEdgeTolerance;
-}
 }
 
 Rect maximizedContentFrame(const Rect& visibleFrame, double reservedHeight) {

@@ -15,6 +15,9 @@ struct GroupZoomTransition {
 
 namespace GroupZoomPolicy {
 
+// A window maximised to the visible frame: each edge within a few pixels of it.
+bool coversVisibleFrame(const Rect& frame, const Rect& visibleFrame);
+
 // The visible frame below a band of `reservedHeight` left for the tab strip; never under 180 high.
 Rect maximizedContentFrame(const Rect& visibleFrame, double reservedHeight);
 
@@ -25,7 +28,7 @@ GroupZoomTransition toggle(const Rect& currentFrame, const Rect& maximizedFrame,
 GroupZoomTransition move(const Rect& currentFrame, Point to, const std::optional<Rect>& restoreFrame);
 
 // The frame a group takes from its front window after the user or the window manager moved it.
-// A window maximised to the visible frame (each edge within a few pixels) maximises the group, below the strip's band; a frame
+// A window maximised to the visible frame maximises the group, below the strip's band; a frame
 // reaching into that band comes down below it (shorter only where the screen ends), so the strip
 // always has room on screen.
 GroupZoomTransition adoptWindowFrame(const Rect& observedFrame, const Rect& currentFrame, const Rect& visibleFrame,

@@ -165,9 +165,10 @@ void SimulatedDesktop::userSetFrame(WindowElement w, Rect frame) {
     changed();
 }
 
-void SimulatedDesktop::userSetFullScreen(WindowElement w, bool fullScreen) {
+void SimulatedDesktop::userSetFullScreen(WindowElement w, bool fullScreen, bool raised) {
     Win* win = find(w);
     if (!win || fullScreen == win->windowedFrame.has_value()) return;
+    if (raised) bringToFront(w);
     if (fullScreen) {
         win->windowedFrame = win->frame;
         const Point centre{win->frame.midX(), win->frame.midY()};

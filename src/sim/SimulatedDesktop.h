@@ -127,7 +127,8 @@ public:
     // The user drags or resizes: immediate, but still bound by the window's size hints.
     void userSetFrame(WindowElement, Rect frame);
     // Full screen covers the window's whole screen; leaving it puts the window back where it was.
-    void userSetFullScreen(WindowElement, bool fullScreen);
+    // Some window managers also bring it to the front, without the focus (`raised`).
+    void userSetFullScreen(WindowElement, bool fullScreen, bool raised = false);
     void userActivate(WindowElement);
     void userMinimize(WindowElement, bool minimized);
     void userSwitchDesktop(int desktop);

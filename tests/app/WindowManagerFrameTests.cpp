@@ -191,6 +191,24 @@ TEST_F(Frames, AMemberMaximisedByTheWindowManagerMaximisesTheGroupBelowItsStrip)
     EXPECT_EQ(desktop.frame(todo), g->frame);
 }
 
+TEST_F(Frames, AMemberBehindMaximisedByTheWindowManagerMaximisesTheGroupToo) {
+    ASSERT_EQ(g->selectedID, id(notes));
+    const Rect visible{0, 32, 1920, 1048};
+    desktop.userSetFrame(todo, visible);
+    tick(2);
+    const Rect below{0, 32 + 43, 1920, 1048 - 43};
+    EXPECT_EQ(g->frame, below);
+    EXPECT_EQ(desktop.frame(notes), below);
+    EXPECT_EQ(desktop.frame(todo), below) << "not left maximised behind the group";
+    EXPECT_TRUE(g->isZoomed);
+
+    // A member behind that keeps a size of its own (a terminal's cells) is no reason to move.
+    tick(4);
+    desktop.userSetFrame(todo, {0, 75, 1900, 990});
+    tick(4);
+    EXPECT_EQ(g->frame, below);
+}
+
 TEST_F(Frames, AFullScreenMemberHidesTheStripAndTheGroupKeepsItsFrame) {
     const Rect frame = g->frame;
     desktop.userActivate(notes);
@@ -207,6 +225,21 @@ TEST_F(Frames, AFullScreenMemberHidesTheStripAndTheGroupKeepsItsFrame) {
     EXPECT_FALSE(strips.find(g->id)->hidden);
     EXPECT_EQ(g->frame, frame);
     EXPECT_EQ(desktop.frame(notes), frame);
+}
+
+TEST_F(Frames, AMemberBehindGoingFullScreenIsShownOnlyWhenTheWindowManagerBringsItForward) {
+    desktop.userSetFullScreen(todo, true);
+    tick(2);
+    EXPECT_EQ(g->selectedID, id(notes)) << "still behind: the front member and its strip stay";
+    desktop.userSetFullScreen(todo, false);
+    tick(4);
+
+    desktop.userSetFullScreen(todo, true, true);
+    tick(2);
+    clock.advance(Seconds(0.1));
+    EXPECT_EQ(g->selectedID, id(todo));
+    EXPECT_EQ(desktop.activeWindow(), todo) << "the keys go to the window in front";
+    EXPECT_TRUE(strips.find(g->id)->hidden);
 }
 
 TEST_F(Frames, AMemberLargerThanTheGroupIsKeptOnTheScreen) {

@@ -332,13 +332,14 @@ TEST_F(SettingsWindowTest, TheRuleEditorStartsFromTheGroupsApplicationsAndSavesO
     ASSERT_TRUE(dialog);
     const AutomaticGroupRule offered{AutomaticGroupRule::ApplicationScope::onlySelected, {"org.example.Notes", "org.example.Terminal"}, ""};
     EXPECT_EQ(dialog->rule(), offered) << "not every window on the desktop";
-    QTest::qWaitForWindowExposed(dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
     auto* list = named<QListWidget>(*dialog, "Applications");
     ASSERT_TRUE(list);
-    for (auto* label : dialog->findChildren<QLabel*>())
-        if (label->isVisible())
-            EXPECT_FALSE(label->geometry().intersects(list->geometry()))
-                << label->text().toStdString() << " lies over the application list";
+    for (auto* label : dialog->findChildren<QLabel*>()) {
+        if (!label->isVisible()) continue;
+        EXPECT_FALSE(label->geometry().intersects(list->geometry()))
+            << label->text().toStdString() << " lies over the application list";
+    }
     named<QCheckBox>(*dialog, "Enable automatic grouping")->setChecked(true);
     dialog->reject();
     EXPECT_FALSE(manager->groups().front()->automaticMembership.isEnabled) << "Cancel keeps nothing";
