@@ -20,5 +20,6 @@ cmake --build "$sanitize_dir" -j "$(nproc)"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0
-# Each program once: the reruns of the same programs under xfwm4 or a scale factor add nothing here.
-ctest --test-dir "$sanitize_dir" --output-on-failure -j "$(nproc)" -E '\.(xfwm4|[A-Za-z]+ScaledTwice)$' "$@"
+# Each program once: the reruns of the same programs under another window manager or a scale
+# factor add nothing here.
+ctest --test-dir "$sanitize_dir" --output-on-failure -j "$(nproc)" -E '\.(xfwm4|fluxbox|[A-Za-z]+ScaledTwice)$' "$@"

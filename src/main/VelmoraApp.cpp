@@ -135,7 +135,7 @@ std::optional<int> VelmoraApp::start() {
     control_ = std::make_unique<ControlService>(*manager_);
     connect(control_.get(), &ControlService::settingsRequested, window_.get(), &SettingsWindow::present);
     if (QString problem;
-        !control_->serve(QDBusConnection::sessionBus(), ControlBus::serviceName(qEnvironmentVariable("DISPLAY")), problem))
+        !control_->serve(ControlBus::sessionBus(), ControlBus::serviceName(qEnvironmentVariable("DISPLAY")), problem))
         std::cerr << L10n::text("Velmora runs without its D-Bus interface, so velmora commands cannot reach it: %@",
                                 {problem.toStdString()})
                   << '\n';

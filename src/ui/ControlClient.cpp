@@ -253,7 +253,7 @@ int run(const QStringList& arguments, const QString& display, std::ostream& out,
     const auto call = std::get<Call>(std::move(parsed));
     const bool table = verb.name == "list" && arguments.size() == 1;
 
-    auto bus = QDBusConnection::sessionBus();
+    auto bus = ControlBus::sessionBus();
     if (!bus.isConnected()) {
         err << "velmora: no session bus to reach Velmora on: " << oneLine(bus.lastError().message().toStdString()) << '\n';
         return 1;

@@ -1,6 +1,11 @@
 #include "ControlService.h"
 
+#include <QDBusArgument>
 #include <QDBusConnectionInterface>
+#include <QDBusObjectPath>
+#include <QDBusSignature>
+#include <QDBusUnixFileDescriptor>
+#include <QDBusVariant>
 #include <QDBusError>
 #include <charconv>
 #include <nlohmann/json.hpp>
@@ -102,6 +107,15 @@ ControlService::ControlService(WindowManager& manager, QObject* parent) : QObjec
     connect(&manager_, &WindowManager::focusedGroupChanged, this, &ControlService::focusMayHaveChanged);
     connect(&manager_, &WindowManager::statusChanged, this,
             [this] { emit StatusChanged(QString::fromStdString(manager_.status())); });
+}
+
+QDBusConnection ControlBus::sessionBus() {
+    qRegisterMetaType<QDBusObjectPath>();
+    qRegisterMetaType<QDBusSignature>();
+    qRegisterMetaType<QDBusVariant>();
+    qRegisterMetaType<QDBusUnixFileDescriptor>();
+    qRegisterMetaType<QDBusArgument>();
+    return QDBusConnection::sessionBus();
 }
 
 bool ControlService::serve(QDBusConnection bus, const QString& serviceName, QString& problem) {

@@ -24,6 +24,9 @@ inline constexpr char interface[] = "org.velmora.Velmora1";
 // One name per display ("org.velmora.Velmora.Display_0"): one session bus can serve several
 // displays of a user (a systemd user bus serves every login), each with its own Velmora.
 QString serviceName(const QString& display);
+// The session bus, with Qt's own D-Bus types registered on this thread first: Qt 6.4 registers
+// them on its bus thread too, and a message read meanwhile warns of "an invalid type".
+QDBusConnection sessionBus();
 }  // namespace ControlBus
 
 class ControlService : public QObject, protected QDBusContext {

@@ -84,17 +84,18 @@ protected:
         return nullptr;
     }
     Point rootCentre(QWidget* widget) const { return testing::rootCentre(*widget); }
-    // The group's members share its frame, and its strip sits on it, where the X server has it
-    // too: a press is aimed by the strip's place.
+    // The group's members share its frame, and its strip sits on it, shown where the X server has
+    // it too: a press is aimed by the strip's place.
     bool settled(std::uint32_t first, std::uint32_t second) {
         return waitFor([&] {
             auto a = x->frame(WindowElement{first}), b = x->frame(WindowElement{second});
             auto g = groupOf(first);
             auto strip = g ? strips->visibleFrame(g->id) : std::nullopt;
             QAbstractButton* anyTab = g ? tab(QString::fromStdString(g->windows.front()->title)) : nullptr;
-            auto shown = anyTab ? pointer.origin(std::uint32_t(anyTab->window()->winId())) : std::nullopt;
+            const auto stripWindow = anyTab ? std::uint32_t(anyTab->window()->winId()) : 0;
+            auto shown = anyTab ? pointer.origin(stripWindow) : std::nullopt;
             return a && b && a->isApproximatelyEqual(*b, 1) && strip && std::abs(strip->maxY() + 3 - a->minY()) <= 1 &&
-                   shown && *shown == strip->origin;
+                   shown && *shown == strip->origin && pointer.isViewable(stripWindow);
         });
     }
     void dragPointer(Point from, Point to, const std::function<bool()>& readyToRelease) {

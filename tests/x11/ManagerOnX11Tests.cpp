@@ -83,6 +83,12 @@ TEST_F(ManagerOnX11, ListsOnlyStandardWindowsWithTheirExactNumbers) {
 
 TEST_F(ManagerOnX11, ANewWindowCausesOneReloadOnTheNextInventoryCheck) {
     const auto first = client->open("first", "w=400 h=300");
+    // The window manager may still be taking the last test's windows off its list (fluxbox does
+    // under load); each departure is a change of its own.
+    ASSERT_TRUE(scheduler.waitFor([&] {
+        const auto all = x->allWindows();
+        return all && all->size() == 1;
+    }));
     auto& m = start({first});
     ASSERT_EQ(m.windows().size(), 1u);
 
