@@ -49,6 +49,9 @@ public:
     // Creates the group's strip, or redraws the existing one (members, titles, selection) and
     // shows it again.
     virtual void show(const GroupRef& group) = 0;
+    // Redraws the existing strip and puts it on the group's frame without showing or hiding it
+    // (creating it, shown, when the group has none).
+    virtual void redraw(const GroupRef& group) = 0;
     virtual void updateFrame(const TabGroup& group) = 0;
     // Puts the strip on the group's virtual desktop, so the window manager shows it there only.
     virtual void moveToDesktop(const TabGroup& group) = 0;

@@ -53,10 +53,9 @@ void WindowManager::showTabStrip(const GroupRef& group) {
 }
 
 void WindowManager::redrawTabStrip(const GroupRef& group) {
-    if (!tabStrips_) return;
-    tabStrips_->show(group);
-    // show() also brings a hidden strip back; a redraw must not undo the auto-hide or a minimise.
-    if (autoHiddenGroupIDs_.contains(group->id) || minimizedGroupIDs_.contains(group->id)) tabStrips_->hide(group->id);
+    // Never shown only to be hidden again: openbox, seeing the map and the unmap out of order,
+    // now and then withdrew the strip for good while Qt still counted it shown.
+    if (tabStrips_) tabStrips_->redraw(group);
 }
 
 void WindowManager::closeTabStrip(const TabGroup& group) {

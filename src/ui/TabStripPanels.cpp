@@ -116,6 +116,13 @@ void TabStripPanels::show(const GroupRef& group) {
     hiddenPanelIDs_.erase(id);
 }
 
+void TabStripPanels::redraw(const GroupRef& group) {
+    auto* panel = find(group->id);
+    if (!panel) return show(group);
+    panel->showGroup(group);
+    updateFrame(*group);
+}
+
 void TabStripPanels::updateFrame(const TabGroup& group) {
     // Only the grips report moves, so placing the strip here never comes back as a group move.
     auto* panel = find(group.id);

@@ -20,6 +20,7 @@ public:
 
     void setCallbacks(TabStripCallbacks callbacks) override;
     void show(const GroupRef& group) override;
+    void redraw(const GroupRef& group) override;
     void updateFrame(const TabGroup& group) override;
     void moveToDesktop(const TabGroup& group) override;
     void select(const std::string& windowID, const Uuid& groupID) override;

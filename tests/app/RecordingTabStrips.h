@@ -18,6 +18,7 @@ public:
         bool hidden = false;
         std::optional<int> desktop;
         int broughtToFront = 0;
+        int shownAgain = 0;  // a hidden strip put back on the screen
     };
 
     void setCallbacks(TabStripCallbacks callbacks) override { callbacks_ = std::move(callbacks); }
@@ -28,8 +29,17 @@ public:
         for (const auto& w : group->windows) s.tabs.push_back(w->title);
         s.groupFrame = group->frame;
         s.selectedID = group->selectedID;
+        if (s.hidden) ++s.shownAgain;
         s.hidden = false;
         s.desktop = group->desktop;
+    }
+    void redraw(const GroupRef& group) override {
+        auto* existing = find(group->id);
+        const bool hidden = existing && existing->hidden;
+        const int shownAgain = existing ? existing->shownAgain : 0;
+        show(group);
+        strips[group->id].hidden = hidden;
+        strips[group->id].shownAgain = shownAgain;
     }
     void updateFrame(const TabGroup& group) override {
         if (auto s = find(group.id)) s->groupFrame = group.frame;
@@ -47,7 +57,10 @@ public:
         if (auto s = find(id)) s->hidden = true;
     }
     void unhide(const Uuid& id) override {
-        if (auto s = find(id)) s->hidden = false;
+        if (auto s = find(id); s && s->hidden) {
+            ++s->shownAgain;
+            s->hidden = false;
+        }
     }
     void bringToFront(const Uuid& id) override {
         if (auto s = find(id); s && !s->hidden) ++s->broughtToFront;

@@ -272,6 +272,12 @@ TEST_F(Frames, StripStepsAsideForAFocusedUngroupedWindowOverIt) {
     clock.advance(Seconds(0.1));
     EXPECT_TRUE(strips.find(g->id)->hidden);
     EXPECT_TRUE(manager->autoHiddenGroupIDs().contains(g->id));
+    // A member's new title redraws the strip where it is, out of sight.
+    desktop.userSetTitle(todo, "todo (2)");
+    tick(2);
+    EXPECT_EQ(strips.find(g->id)->tabs.back(), "todo (2)");
+    EXPECT_TRUE(strips.find(g->id)->hidden);
+    EXPECT_EQ(strips.find(g->id)->shownAgain, 0) << "never put up only to be taken down again";
 
     desktop.userSetFrame(photo, {1000, 800, 300, 200});
     clock.advance(Seconds(0.1));
