@@ -39,8 +39,9 @@ void WindowManager::syncGroupDesktop(const GroupRef& group) {
 
     for (const auto& id : transition.following)
         if (auto w = windowWithID(group->windows, id)) desktop.moveToDesktop(w->element, *transition.desktop);
-    // The window manager stacks each arrival on top: the front member goes back above them.
-    if (!transition.following.empty())
+    // The window manager stacks each arrival on top: the front member goes back above them. Not
+    // on a desktop out of sight: xfwm4 answers a raise there by bringing the window back here.
+    if (!transition.following.empty() && transition.desktop == desktop.currentDesktop())
         if (auto w = windowWithID(group->windows, frontMember.id)) desktop.raise(w->element);
     if (transition.desktop != group->desktop) {
         if (group->desktop)

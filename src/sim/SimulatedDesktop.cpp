@@ -488,7 +488,10 @@ WriteResult SimulatedDesktop::activate(WindowElement w) {
 
 WriteResult SimulatedDesktop::raise(WindowElement w) {
     ++calls_.raise;
-    return write(w, false, [&](Win&) { bringToFront(w); });
+    return write(w, false, [&](Win& win) {
+        if (raisePullsWindowHere_ && win.desktop != allDesktops) win.desktop = currentDesktop_;
+        bringToFront(w);
+    });
 }
 
 WriteResult SimulatedDesktop::pressClose(WindowElement w) {

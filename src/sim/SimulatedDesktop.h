@@ -135,6 +135,8 @@ public:
     // The user sends a window to another desktop through the window manager (-1: every desktop).
     void userMoveToDesktop(WindowElement, int desktop);
     static constexpr int allDesktops = -1;
+    // A raise of a window on another desktop brings it to the current one, as xfwm4 does.
+    void setRaisePullsWindowHere(bool pulls) { raisePullsWindowHere_ = pulls; }
     void setSizeHints(WindowElement, SizeHints hints);
     bool exists(WindowElement) const;
     // Front to back over every window, minimised and other desktops included.
@@ -369,6 +371,7 @@ private:
     bool keyboardHeld_ = false;
     bool pointerPressesWatched_ = false;
     bool keyboardHeldElsewhere_ = false;
+    bool raisePullsWindowHere_ = false;
     std::vector<ReceivedKey> keysReceivedByWindows_;
     bool thumbnailsAvailable_ = true;
     bool imagesKeptReady_ = false;

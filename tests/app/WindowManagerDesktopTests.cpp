@@ -38,6 +38,7 @@ TEST_F(Desktops, FrontMemberTakesTheGroupAlongAndOthersMovedAloneLeave) {
              {"a sticky front shows the group everywhere", 'a', sticky, {"a", "b", "c"}, {sticky, 0, 0}, sticky},
          }) {
         SCOPED_TRACE(k.what);
+        desktop.setRaisePullsWindowHere(true);  // as under xfwm4
         desktop.userSwitchDesktop(0);
         for (auto w : {a, b, c}) desktop.userMoveToDesktop(w, 0);
         auto g = makeGroup({a, b, c});

@@ -165,10 +165,6 @@ TEST_F(StripsOnX11, DraggingTheFrontWindowBringsTheOtherMemberAndTheStrip) {
 }
 
 TEST_F(StripsOnX11, AGroupFollowsItsFrontMemberToAnotherDesktopWithItsStripShownThereOnly) {
-    // Under xfwm4 the strip is now and then not mapped again on the group's desktop within the
-    // bound, though it is by hand: not a check to rely on there yet.
-    if (testing::requestedWindowManager() != testing::TestWindowManager::openbox)
-        GTEST_SKIP() << "desktop following is checked under openbox";
     const auto alpha = client->open("alpha", "title=Alpha x=100 y=150 w=500 h=300");
     const auto beta = client->open("beta", "title=Beta x=250 y=250 w=500 h=300");
     const auto gamma = client->open("gamma", "title=Gamma x=300 y=300 w=500 h=300");
