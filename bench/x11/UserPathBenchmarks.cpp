@@ -251,6 +251,13 @@ void BM_GripDrag(benchmark::State& state) {
         if (!took) return state.SkipWithError("the direct moves did not arrive");
         direct += *took;
         settle(300);
+        // A person presses the grip where they see the strip: once it stands above the moved members.
+        if (!waitFor([&] {
+                auto strip = v->strips->visibleFrame(v->group->id);
+                auto front = v->x->frame({v->alpha});
+                return strip && front && std::abs(strip->minX() - front->minX()) <= 1;
+            }, 3000))
+            return state.SkipWithError("the strip did not follow the direct moves");
 
         // Back by the grip, so the group's own frame is where its members are.
         a = pointer.origin(v->alpha), b = pointer.origin(v->beta);
