@@ -26,6 +26,9 @@ void WindowManager::wakeTicks() {
         groupSyncTick();
         sleepTicksIfAtRest();
     });
+    // A member moved at rest takes the others along now, not a whole interval later. Only the
+    // frames: the window list waits for the tick, which sees a change X reports in parts whole.
+    tasks_.nextTurn([this] { syncExternallyChangedGroupFrames(); });
     tabStripTimer_ = tasks_.every(tabStripInterval, [this] { tabStripTick(); });
     windowBadgeController_->setTicking(true);
 }

@@ -42,6 +42,15 @@ TEST_F(Frames, MovingTheFrontWindowByTwoPointsCarriesTheGroupAndOneDoesNot) {
     EXPECT_EQ(manager->status(), L10n::text("Synchronized resized window across tab group"));
 }
 
+TEST_F(Frames, AFrontWindowMovedAtRestTakesTheOthersAlongAtOnce) {
+    clock.advance(Seconds(3));  // the ticks have gone to sleep
+    const Rect moved{g->frame.minX() + 60, g->frame.minY() + 40, g->frame.width(), g->frame.height()};
+    desktop.userSetFrame(notes, moved);
+    clock.advance(Seconds(0.01));
+    EXPECT_EQ(desktop.frame(todo), moved) << "not a whole tick later";
+    EXPECT_EQ(stripFrame(), moved);
+}
+
 TEST_F(Frames, ResizingTheFrontWindowResizesTheOthers) {
     const Rect resized{g->frame.minX(), g->frame.minY(), 1000, 700};
     desktop.userSetFrame(notes, resized);

@@ -310,8 +310,7 @@ TEST_F(X11DesktopTest, TitleChangesArriveThroughTheCacheAndIdleReadsCostNoRoundT
     ASSERT_TRUE(client.setTitle("t", "second%20title"));
     EXPECT_TRUE(waitFor([&] { return x->title(element(xid)) == "second title"; }));
     application(client.pid());  // icons are read once, on first use
-    const auto before = x->roundTrips();
-    for (int i = 0; i < 10; ++i) {
+    auto readEverything = [&] {
         x->allWindows();
         x->onScreenWindows();
         x->frame(element(xid));
@@ -320,7 +319,16 @@ TEST_F(X11DesktopTest, TitleChangesArriveThroughTheCacheAndIdleReadsCostNoRoundT
         x->activeWindow();
         x->screens();
         scheduler.runOnce(Seconds(0));
-    }
+    };
+    // The window manager may still answer the title change a moment later (under load it did):
+    // once a pass finds everything known, the desktop is at rest.
+    ASSERT_TRUE(waitFor([&] {
+        const auto settled = x->roundTrips();
+        readEverything();
+        return x->roundTrips() == settled;
+    }));
+    const auto before = x->roundTrips();
+    for (int i = 0; i < 10; ++i) readEverything();
     EXPECT_EQ(x->roundTrips(), before);
 }
 
