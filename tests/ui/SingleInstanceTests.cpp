@@ -16,6 +16,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <thread>
@@ -250,9 +252,12 @@ TEST(SingleInstance, AnotherUsersRequestIsRefusedUnheard) {
 
     const auto address = socketAddress(first.socketPath());
     auto child = asAnotherUser([&] {
+        // The refusal may close the connection before the request is written: a closed pipe, not a
+        // signal that ends the child.
+        ::signal(SIGPIPE, SIG_IGN);
         int fd = socket(AF_UNIX, SOCK_STREAM, 0);
         if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return 91;
-        if (write(fd, "show\n", 5) != 5) return 92;
+        if (write(fd, "show\n", 5) != 5) return errno == EPIPE ? int('c') : 92;
         return int(replyOn(fd));
     });
     if (!child) GTEST_SKIP() << "needs root to act as another user";
