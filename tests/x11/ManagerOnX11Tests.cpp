@@ -94,8 +94,14 @@ TEST_F(ManagerOnX11, ANewWindowCausesOneReloadOnTheNextInventoryCheck) {
 
     int reloads = 0;
     QObject::connect(&m, &WindowManager::windowsChanged, [&] { ++reloads; });
-    m.syncWindowInventory();
-    EXPECT_EQ(reloads, 0);
+    // A departure reported late (fluxbox under load) is a change of its own until the manager's
+    // tick, which runs while this waits, has taken it in.
+    ASSERT_TRUE(scheduler.waitFor([&] {
+        const int before = reloads;
+        m.syncWindowInventory();
+        return reloads == before;
+    }));
+    reloads = 0;
 
     const auto second = client->open("second", "w=400 h=300");
     ASSERT_TRUE(scheduler.waitFor([&] {
