@@ -82,10 +82,6 @@ TEST_F(ManagerOnX11, ListsOnlyStandardWindowsWithTheirExactNumbers) {
 }
 
 TEST_F(ManagerOnX11, ANewWindowCausesOneReloadOnTheNextInventoryCheck) {
-    // Under load fluxbox's list changes again and again for about a second while it places a new
-    // window (18 reloads in one run of the whole suite); not understood yet.
-    if (testing::requestedWindowManager() == testing::TestWindowManager::fluxbox)
-        GTEST_SKIP() << "one reload per new window is checked under openbox and xfwm4";
     const auto first = client->open("first", "w=400 h=300");
     auto& m = start({first});
     ASSERT_EQ(m.windows().size(), 1u);
