@@ -75,12 +75,13 @@ protected:
         })) << manager->status();
         return g;
     }
-    // The X server has the window where Qt says it is: fluxbox maps a new window in a corner first,
+    // The X server shows the window where Qt says it is: fluxbox maps a new window in a corner first,
     // and a hand aiming by Qt's word would press on whatever lies there.
     bool serverAgrees(const QWidget& top) {
         const Rect frame = rootFrame(top);
         auto at = pointer.origin(std::uint32_t(top.winId()));
-        return at && std::abs(at->x - frame.minX()) <= 1 && std::abs(at->y - frame.minY()) <= 1;
+        return at && std::abs(at->x - frame.minX()) <= 1 && std::abs(at->y - frame.minY()) <= 1 &&
+               pointer.isViewable(std::uint32_t(top.winId()));
     }
     bool serverAgrees(const Rect& strip) {
         for (auto* top : QApplication::topLevelWidgets())
