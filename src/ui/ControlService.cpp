@@ -2,11 +2,11 @@
 
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
+#include <QDBusError>
 #include <QDBusObjectPath>
 #include <QDBusSignature>
 #include <QDBusUnixFileDescriptor>
 #include <QDBusVariant>
-#include <QDBusError>
 #include <charconv>
 #include <nlohmann/json.hpp>
 #include <unistd.h>

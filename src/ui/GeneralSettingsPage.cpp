@@ -25,7 +25,6 @@ namespace corvane {
 namespace {
 
 constexpr int priorityRowHeight = 36;
-
 constexpr int mostPriorityRowsShown = 8;
 
 // A name in bold with its state beside it, the detail below.

@@ -45,9 +45,8 @@ double TabStripPanels::idealTabWidth(const AccessibilityWindow& window) {
 }
 
 void TabStripPanels::show(const GroupRef& group) {
-    if (auto* panel = find(group->id)) {
-        panel->showGroup(group);
-        updateFrame(*group);
+    if (find(group->id)) {
+        redraw(group);
         unhide(group->id);
         return;
     }

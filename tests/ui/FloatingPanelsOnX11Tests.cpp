@@ -79,9 +79,8 @@ protected:
     // and a hand aiming by Qt's word would press on whatever lies there.
     bool serverAgrees(const QWidget& top) {
         const Rect frame = rootFrame(top);
-        auto at = pointer.origin(std::uint32_t(top.winId()));
-        return at && std::abs(at->x - frame.minX()) <= 1 && std::abs(at->y - frame.minY()) <= 1 &&
-               pointer.isViewable(std::uint32_t(top.winId()));
+        auto at = pointer.shownOrigin(std::uint32_t(top.winId()));
+        return at && std::abs(at->x - frame.minX()) <= 1 && std::abs(at->y - frame.minY()) <= 1;
     }
     bool serverAgrees(const Rect& strip) {
         for (auto* top : QApplication::topLevelWidgets())

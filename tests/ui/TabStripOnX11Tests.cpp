@@ -92,10 +92,9 @@ protected:
             auto g = groupOf(first);
             auto strip = g ? strips->visibleFrame(g->id) : std::nullopt;
             QAbstractButton* anyTab = g ? tab(QString::fromStdString(g->windows.front()->title)) : nullptr;
-            const auto stripWindow = anyTab ? std::uint32_t(anyTab->window()->winId()) : 0;
-            auto shown = anyTab ? pointer.origin(stripWindow) : std::nullopt;
+            auto shown = anyTab ? pointer.shownOrigin(std::uint32_t(anyTab->window()->winId())) : std::nullopt;
             return a && b && a->isApproximatelyEqual(*b, 1) && strip && std::abs(strip->maxY() + 3 - a->minY()) <= 1 &&
-                   shown && *shown == strip->origin && pointer.isViewable(stripWindow);
+                   shown && *shown == strip->origin;
         });
     }
     void dragPointer(Point from, Point to, const std::function<bool()>& readyToRelease) {

@@ -53,12 +53,13 @@ public:
         std::free(reply);
         return at;
     }
-    // Mapped and shown: Qt counts a window visible from the moment it asks for the map.
-    bool isViewable(std::uint32_t window) {
+    // The same, once the window is shown there: Qt counts a window visible from the moment it
+    // asks for the map, and fluxbox is still placing it then.
+    std::optional<Point> shownOrigin(std::uint32_t window) {
         auto* reply = xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, window), nullptr);
         const bool viewable = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
         std::free(reply);
-        return viewable;
+        return viewable ? origin(window) : std::nullopt;
     }
     void key(xcb_keysym_t keysym, bool down) {
         xcb_test_fake_input(c_, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keycode(keysym), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
