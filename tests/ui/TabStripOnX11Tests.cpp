@@ -170,6 +170,8 @@ TEST_F(StripsOnX11, AGroupFollowsItsFrontMemberToAnotherDesktopWithItsStripShown
     auto g = group(alpha, beta);
     ASSERT_TRUE(g);
     ASSERT_TRUE(settled(alpha, beta));
+    // A busy window manager may still be placing gamma.
+    ASSERT_TRUE(waitFor([&] { return listed(gamma) != nullptr; }));
     manager->dropWindow(listed(gamma)->id, g->id, std::nullopt);
     manager->activate(g->id, listed(alpha)->id, false);
     // Velmora has looked at the group's desktops with alpha in front, as it has by the time a
