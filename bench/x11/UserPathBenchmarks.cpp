@@ -280,8 +280,9 @@ BENCHMARK(BM_GripDrag)->Arg(0)->Arg(2000)->Iterations(20)->Unit(benchmark::kMill
 
 // Alt+Tab from a plain window opens the switcher on the group's front member, the window used
 // before; once the panel is on screen and its images are in, as when a person looks before letting
-// go, Alt is let go until that member is active and stacked above the plain window. Against
-// _NET_ACTIVE_WINDOW for the same member from the same plain window. Twenty plain windows beside.
+// go, Alt is let go until that member is active and stacked above the plain window and the panel is
+// gone. Against _NET_ACTIVE_WINDOW for the same member from the same plain window. Twenty plain
+// windows beside.
 void BM_AltTabRelease(benchmark::State& state) {
     auto* v = start(state, 20);
     if (!v) return;
@@ -310,13 +311,18 @@ void BM_AltTabRelease(benchmark::State& state) {
         std::uint32_t chosen = 0;
         for (const auto& w : v->manager->windows())
             if (w->id == chosenWindow) chosen = std::uint32_t(w->element.value);
-        watch.arm(shows(chosen, from));
+        // The switch is seen once the panel is gone too.
+        const auto panel = std::uint32_t(v->switcher->window()->winId());
+        watch.arm([&, chosen, panel](bench::XWatch& w) { return shows(chosen, from)(w) && !w.viewable(panel); });
         auto begin = Clock::now();
         keyboard.key(altKey, false);
         auto took = waitReached(watch, begin);
         if (!took) return state.SkipWithError("the chosen window did not come");
         released += *took;
         if (chosen != v->alpha) return state.SkipWithError("the switcher chose another window than the group's front member");
+        // Past Velmora's checks of the choice, which would take the member back from a window
+        // shown before them.
+        settle(400);
 
         showFrom();
         watch.arm(shows(chosen, from));

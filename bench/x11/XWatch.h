@@ -71,6 +71,13 @@ public:
     // Whether a top-level window was mapped since the watch was last armed; with `placesItself`,
     // only one the window manager leaves alone (override-redirect, as switcher panels are).
     bool mapped(bool placesItself = false) const { return placesItself ? mappedPlacingItself_.load() : mappedAny_.load(); }
+    // Whether the server shows `window` (mapped, with its ancestors).
+    bool viewable(std::uint32_t window) {
+        auto* r = xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, window), nullptr);
+        const bool shown = r && r->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(r);
+        return shown;
+    }
     // Where a window's top-left corner is on the root.
     std::optional<std::pair<int, int>> origin(std::uint32_t window) {
         auto* r = xcb_translate_coordinates_reply(c_, xcb_translate_coordinates(c_, window, root_, 0, 0), nullptr);
@@ -99,9 +106,15 @@ private:
     }
     void run() {
         while (xcb_generic_event_t* event = xcb_wait_for_event(c_)) {
-            const bool map = (event->response_type & 0x7f) == XCB_MAP_NOTIFY;
-            const bool placesItself = map && reinterpret_cast<xcb_map_notify_event_t*>(event)->override_redirect;
-            std::free(event);
+            // The condition is asked once for all the events already here: asking after each
+            // would time the watch's own round trips behind a burst of them.
+            bool map = false, placesItself = false;
+            do {
+                const bool mapped = (event->response_type & 0x7f) == XCB_MAP_NOTIFY;
+                map = map || mapped;
+                placesItself = placesItself || (mapped && reinterpret_cast<xcb_map_notify_event_t*>(event)->override_redirect);
+                std::free(event);
+            } while ((event = xcb_poll_for_event(c_)));
             Condition condition;
             {
                 std::lock_guard lock(mutex_);

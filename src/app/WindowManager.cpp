@@ -79,7 +79,11 @@ void WindowManager::startUp() {
                 });
             },
         .windowsClosed = [this](const std::vector<WindowElement>& closed) { closedWindows_.insert(closed.begin(), closed.end()); },
-        .desktopChanged = [this] { wakeTicks(); },
+        .desktopChanged =
+            [this] {
+                wakeTicks();
+                takeDownSwitcherOnceChosenIsShown();
+            },
     });
 
     wakeTicks();

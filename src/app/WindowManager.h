@@ -331,6 +331,10 @@ private:
     void verifyActivation(const GroupRef& group, const WindowRef& window);
     void reportActivationResult(const GroupRef& group, const WindowRef& window);
     bool isActivationCurrent(const GroupRef& group, const WindowRef& window) const;
+    // Runs `stage` a moment later unless another window has been chosen since: a person switching
+    // on quickly must not be pulled back by the check of the choice before.
+    void afterActivationCheckDelay(const GroupRef& group, const WindowRef& window,
+                                   void (WindowManager::*stage)(const GroupRef&, const WindowRef&));
     // A window that never takes the keyboard (a clock) is shown once it is on top: stacked above
     // `focused`, or simply on screen when nothing has the focus.
     bool isShownWithoutFocus(const AccessibilityWindow& window, const WindowRef& focused);
@@ -422,6 +426,8 @@ private:
     std::vector<WindowPreviewEntry> previewWindows();
     // A window the switcher lists, groupable or not; null when it is gone.
     WindowRef previewWindow(const std::string& windowID) const;
+    // The switcher's closed panel stays up until the window chosen from it is active.
+    void takeDownSwitcherOnceChosenIsShown();
 
     Platform platform_;
     TabStripController* tabStrips_;
@@ -476,6 +482,7 @@ private:
         Seconds askedAt;
     };
     std::optional<FocusRequest> focusRequest_;  // until the desktop reports it, or gives up
+    std::uint64_t windowChoices_ = 0;
     std::set<Uuid> autoHiddenGroupIDs_;
     std::set<Uuid> minimizedGroupIDs_;
 

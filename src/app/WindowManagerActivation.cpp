@@ -34,6 +34,7 @@ void WindowManager::activate(const Uuid& groupID, const std::string& windowID, b
                " members=" + std::to_string(group->windows.size());
     });
 
+    ++windowChoices_;
     const bool wasActive = lastActiveGroupID_ == groupID;
     lastActiveGroupID_ = groupID;
     if (minimizedGroupIDs_.erase(groupID)) emit groupMinimizedChanged(groupID, false);
@@ -74,11 +75,16 @@ void WindowManager::activate(const Uuid& groupID, const std::string& windowID, b
     });
     setStatus(L10n::text("Opening %@", {window->title}));
 
-    tasks_.after(activationCheckDelay, [this, weakGroup = std::weak_ptr<TabGroup>(group),
+    afterActivationCheckDelay(group, window, &WindowManager::verifyActivation);
+}
+
+void WindowManager::afterActivationCheckDelay(const GroupRef& group, const WindowRef& window,
+                                              void (WindowManager::*stage)(const GroupRef&, const WindowRef&)) {
+    tasks_.after(activationCheckDelay, [this, stage, choice = windowChoices_, weakGroup = std::weak_ptr<TabGroup>(group),
                                         weakWindow = std::weak_ptr<AccessibilityWindow>(window)] {
         auto group = weakGroup.lock();
         auto window = weakWindow.lock();
-        if (group && window && isActivationCurrent(group, window)) verifyActivation(group, window);
+        if (group && window && choice == windowChoices_ && isActivationCurrent(group, window)) (this->*stage)(group, window);
     });
 }
 
@@ -104,12 +110,7 @@ void WindowManager::verifyActivation(const GroupRef& group, const WindowRef& win
     fitGroupToScreen(group);
     if (tabStrips_) tabStrips_->bringToFront(group->id);
 
-    tasks_.after(activationCheckDelay, [this, weakGroup = std::weak_ptr<TabGroup>(group),
-                                        weakWindow = std::weak_ptr<AccessibilityWindow>(window)] {
-        auto group = weakGroup.lock();
-        auto window = weakWindow.lock();
-        if (group && window && isActivationCurrent(group, window)) reportActivationResult(group, window);
-    });
+    afterActivationCheckDelay(group, window, &WindowManager::reportActivationResult);
 }
 
 bool WindowManager::isShownWithoutFocus(const AccessibilityWindow& window, const WindowRef& focused) {
@@ -182,6 +183,7 @@ void WindowManager::activateWindowFromPreview(const std::string& windowID) {
     if (onDesktop && current && *onDesktop >= 0 && *onDesktop != *current) platform_.windows.switchToDesktop(*onDesktop);
     if (const auto g = group(*window))
         return activate(g->id, windowWithMembershipKey(g->windows, windowMembershipKey(*window))->id, true);
+    ++windowChoices_;
     focusAndRaise(window);
     setStatus(L10n::text("Showing %@", {window->title}));
 }

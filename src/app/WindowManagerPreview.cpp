@@ -45,6 +45,7 @@ void WindowManager::installWindowPreview() {
             [this](const std::string& windowID, bool chosenByPointer) {
                 if (chosenByPointer) endWindowPreviewCycle();
                 activateWindowFromPreview(windowID);
+                takeDownSwitcherOnceChosenIsShown();
             },
         .onLaunchApplication =
             [this](const std::string& id) {
@@ -117,6 +118,15 @@ std::vector<WindowPreviewEntry> WindowManager::previewWindows() {
         entries.push_back(std::move(entry));
     }
     return entries;
+}
+
+void WindowManager::takeDownSwitcherOnceChosenIsShown() {
+    const auto& awaited = windowPreview_->awaitedWindow();
+    if (!awaited) return;
+    // A window that never takes the keyboard is shown once it is asked for.
+    const auto w = previewWindow(*awaited);
+    if (!w || platform_.windows.activeWindow() == w->element || platform_.windows.takesFocus(w->element) == false)
+        windowPreview_->takeDown();
 }
 
 WindowRef WindowManager::previewWindow(const std::string& windowID) const {

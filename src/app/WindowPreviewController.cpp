@@ -12,6 +12,9 @@ namespace corvane {
 namespace {
 
 constexpr Seconds refreshInterval{0.6};
+// How long a closed panel waits for the chosen window at most; the window manager answers within
+// milliseconds, unless it refuses.
+constexpr Seconds chosenWindowWait{0.15};
 constexpr Rect fallbackVisibleFrame{0, 0, 1200, 800};
 // Margins the panel keeps from the screen's edges; the search row above the cards and the hint
 // line below them, both there from the start so the panel keeps its size and place; room for a
@@ -151,6 +154,7 @@ void WindowPreviewController::show(const std::vector<WindowPreviewEntry>& window
     if (onlyApplications) model_.selectedApplicationIndex = 0;
 
     stopTasks();
+    if (awaitedWindowID_) takeDown();
     panelFrame_ = frame;
     if (display_) display_->show(model_, frame);
     setVisible(true);
@@ -188,7 +192,7 @@ void WindowPreviewController::showWindows(const std::vector<WindowPreviewEntry>&
 
 void WindowPreviewController::cancel() { hide(); }
 
-void WindowPreviewController::hide(const std::function<void()>& meanwhile) {
+void WindowPreviewController::hide(const std::function<void()>& meanwhile, std::optional<std::string> awaitedWindowID) {
     stopTasks();
     if (!visible_) {
         if (meanwhile) meanwhile();
@@ -196,9 +200,21 @@ void WindowPreviewController::hide(const std::function<void()>& meanwhile) {
     }
     panelFrame_.reset();
     setVisible(false);
+    // Unmapping the panel sets the server, and every client beneath it, redrawing: done while
+    // the window manager still has the choice to answer, that slows the answer down, and what
+    // lies beneath is drawn twice. So the panel waits for the chosen window.
+    const bool awaits = awaitedWindowID && display_;
+    if (awaits) {
+        awaitedWindowID_ = std::move(awaitedWindowID);
+        takeDownTask_ = tasks_.after(chosenWindowWait, [this] { takeDown(); });
+    }
     if (meanwhile) meanwhile();
-    // Taken down last: unmapping the panel sets the server redrawing every window beneath it,
-    // and a chosen window asked for before it is shown that much sooner.
+    if (!awaits) takeDown();
+}
+
+void WindowPreviewController::takeDown() {
+    if (takeDownTask_) tasks_.cancel(*std::exchange(takeDownTask_, std::nullopt));
+    awaitedWindowID_.reset();
     if (display_ && !visible_) display_->hide();
 }
 
@@ -248,7 +264,7 @@ void WindowPreviewController::chooseCurrent() {
     const auto ids = model_.windowIDs();
     const int index = model_.selectedIndex;
     if (index < 0 || index >= int(ids.size()) || !callbacks_.onChoose) return hide();
-    hide([&] { callbacks_.onChoose(ids[std::size_t(index)], false); });
+    hide([&] { callbacks_.onChoose(ids[std::size_t(index)], false); }, ids[std::size_t(index)]);
 }
 
 void WindowPreviewController::cardClicked(int index) {
@@ -256,9 +272,11 @@ void WindowPreviewController::cardClicked(int index) {
     if (!visible_ || index < 0 || index >= int(ids.size())) return;
     model_.selectedApplicationIndex.reset();
     model_.selectedIndex = index;
-    hide([&] {
-        if (callbacks_.onChoose) callbacks_.onChoose(ids[std::size_t(index)], true);
-    });
+    hide(
+        [&] {
+            if (callbacks_.onChoose) callbacks_.onChoose(ids[std::size_t(index)], true);
+        },
+        ids[std::size_t(index)]);
 }
 
 void WindowPreviewController::launchApplication(int index) {

@@ -60,6 +60,10 @@ public:
     void typeInSearchField(const KeyPress& key);
 
     bool isVisible() const { return visible_; }
+    // The window chosen last while the closed panel stays up for it to be shown.
+    const std::optional<std::string>& awaitedWindow() const { return awaitedWindowID_; }
+    // Takes down the panel kept up for the chosen window.
+    void takeDown();
     const WindowPreviewModel& model() const { return model_; }
     // The open panel, or a menu it opened, lies at this root point.
     bool covers(Point rootPoint) const;
@@ -67,8 +71,9 @@ public:
     std::size_t thumbnailBytes() const;
 
 private:
-    // Lets go of the keyboard, runs `meanwhile` (the chosen window asked for), takes the panel down.
-    void hide(const std::function<void()>& meanwhile = {});
+    // Lets go of the keyboard, runs `meanwhile` (the chosen window asked for), takes the panel
+    // down; with `awaitedWindowID`, once that window is shown or a moment has passed.
+    void hide(const std::function<void()>& meanwhile = {}, std::optional<std::string> awaitedWindowID = {});
     void redraw();
     // The cards with the images kept so far.
     std::vector<WindowPreviewItem> makeItems(const std::vector<WindowPreviewEntry>& windows) const;
@@ -89,6 +94,8 @@ private:
     WindowPreviewModel model_;
     std::optional<TaskId> refreshTimer_;
     std::optional<TaskId> imageTask_;
+    std::optional<TaskId> takeDownTask_;
+    std::optional<std::string> awaitedWindowID_;
     // The windows whose images are being taken, and how many are done.
     std::vector<WindowPreviewEntry> imagesFor_;
     std::size_t imagesTaken_ = 0;

@@ -108,6 +108,31 @@ TEST_F(Activation, ClickingBackToTheFocusedTabWinsOverTheFocusStillOnItsWay) {
     EXPECT_EQ(g->selectedID, id(notes));
 }
 
+TEST_F(Activation, AQuickLaterChoiceElsewhereIsNotUndoneByTheCheckOfTheOneBefore) {
+    auto a = settledGroup({notes, todo});
+    auto b = settledGroup({photo, spare});
+    const auto memo = window(viewer, "memo", {500, 500, 300, 300});
+    tick();
+    // The first choice's focus arrives before its check runs: a later choice is a person's.
+    struct Case {
+        const char* name;
+        std::function<void()> later;
+        WindowElement shown;
+    };
+    const std::vector<Case> cases{
+        {"another group's tab", [&] { strips.click(b->id, id(spare)); }, spare},
+        {"an ungrouped window from the switcher", [&] { manager->activateWindowFromPreview(id(memo)); }, memo},
+    };
+    for (const auto& c : cases) {
+        strips.click(a->id, id(todo));
+        clock.advance(Seconds(0.05));
+        c.later();
+        clock.advance(Seconds(0.5));
+        EXPECT_EQ(desktop.activeWindow(), c.shown) << c.name;
+        EXPECT_EQ(front(), c.shown) << c.name;
+    }
+}
+
 TEST_F(Activation, FullRaiseOnlyWhenTheGroupWasNotInFront) {
     auto a = settledGroup({notes, todo});
     auto b = settledGroup({photo, spare});

@@ -55,6 +55,29 @@ TEST_F(Switcher, AltTabOpensOnTheWindowBehindTabCyclesAndReleasingAltSwitches) {
     EXPECT_TRUE(keysThatReachedWindows().empty()) << "Tab never reached a window";
 }
 
+TEST_F(Switcher, TheClosedPanelStaysUpUntilTheChosenWindowIsActive) {
+    // The window manager answers late, or never (it refuses the focus).
+    for (const auto delay : {Seconds(0.05), Seconds(10)}) {
+        desktop.globalFaults().focusDelay = delay;
+        altTab();
+        hold(0);
+        EXPECT_FALSE(isOpen());
+        EXPECT_FALSE(desktop.keyboardHeld());
+        EXPECT_TRUE(preview.shown) << "still on screen while the choice is on its way";
+        clock.advance(Seconds(0.04));
+        EXPECT_TRUE(preview.shown);
+        clock.advance(Seconds(0.02));
+        EXPECT_EQ(!preview.shown, delay < Seconds(1)) << "down as the window comes";
+        clock.advance(Seconds(0.1));
+        EXPECT_FALSE(preview.shown) << "and in any case a moment later";
+        clock.advance(Seconds(11));
+    }
+    desktop.globalFaults().focusDelay = Seconds(0);
+    altTab();
+    press(KeyCode::escape);
+    EXPECT_FALSE(preview.shown) << "a cancel takes it down at once";
+}
+
 TEST_F(Switcher, ReturnAndEscapeEndTheCycleAndNeverReachTheWindowInFront) {
     altTab();
     press(KeyCode::escape);
