@@ -251,11 +251,14 @@ void BM_GripDrag(benchmark::State& state) {
         if (!took) return state.SkipWithError("the direct moves did not arrive");
         direct += *took;
         settle(300);
-        // A person presses the grip where they see the strip: once it stands above the moved members.
+        // A person presses the grip where they see the strip: once the server shows it above the
+        // moved members.
         if (!waitFor([&] {
                 auto strip = v->strips->visibleFrame(v->group->id);
                 auto front = v->x->frame({v->alpha});
-                return strip && front && std::abs(strip->minX() - front->minX()) <= 1;
+                auto* grip = v->grip();
+                auto shown = grip ? pointer.shownOrigin(std::uint32_t(grip->window()->winId())) : std::nullopt;
+                return strip && front && std::abs(strip->minX() - front->minX()) <= 1 && shown == strip->origin;
             }, 3000))
             return state.SkipWithError("the strip did not follow the direct moves");
 
