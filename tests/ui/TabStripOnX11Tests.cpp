@@ -207,9 +207,14 @@ TEST_F(StripsOnX11, AGroupFollowsItsFrontMemberToAnotherDesktopWithItsStripShown
     switchTo(1);
     EXPECT_TRUE(waitFor(stripOnScreen)) << "back and forth, the strip stays with its group";
 
-    // A back member sent away alone leaves the group where it is.
+    // A back member sent away alone leaves the group where it is. Velmora has seen the members
+    // arrive by then, as it has by the time a person gets to it.
     manager->activate(g->id, listed(alpha)->id, false);
-    ASSERT_TRUE(waitFor([&] { return x->activeWindow() == WindowElement{alpha} && g->desktopFrontID == listed(alpha)->id; }));
+    ASSERT_TRUE(waitFor([&] {
+        auto seen = g->memberDesktops.find(listed(gamma)->id);
+        return x->activeWindow() == WindowElement{alpha} && g->desktopFrontID == listed(alpha)->id &&
+               seen != g->memberDesktops.end() && seen->second == 1;
+    }));
     ASSERT_EQ(x->moveToDesktop(WindowElement{gamma}, 0), WriteResult::ok);
     ASSERT_TRUE(waitFor([&] { return !groupOf(gamma); })) << "gamma left";
     EXPECT_EQ(groupOf(alpha), g);

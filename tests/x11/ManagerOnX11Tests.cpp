@@ -36,6 +36,7 @@ protected:
         if (!desktop->windowManagerRunning()) {
             ASSERT_TRUE(desktop->startWindowManager(false, error)) << error;
         }
+        ASSERT_TRUE(desktop->waitUntilNoWindowIsListed()) << "the last test's windows are still listed";
         x = X11Desktop::connect(desktop->display(), scheduler, error);
         ASSERT_TRUE(x) << error;
         client = std::make_unique<TestClientProcess>();  // on the desktop just started

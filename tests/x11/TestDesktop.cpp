@@ -290,6 +290,25 @@ TestDesktop::~TestDesktop() {
     if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
 }
 
+bool TestDesktop::waitUntilNoWindowIsListed() {
+    xcb_connection_t* c = xcb_connect(display_.c_str(), nullptr);
+    bool empty = false;
+    if (!xcb_connection_has_error(c)) {
+        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(c, screen->root, XCB_CW_EVENT_MASK, &mask);
+        const xcb_atom_t clients = internAtom(c, "_NET_CLIENT_LIST");
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!(empty = windowsOf(c, screen->root, clients).empty()) && std::chrono::steady_clock::now() < deadline) {
+            pollfd p{xcb_get_file_descriptor(c), POLLIN, 0};
+            poll(&p, 1, 100);  // woken by the property change; the bound only guards a missed one
+            while (auto* e = xcb_poll_for_event(c)) std::free(e);
+        }
+    }
+    xcb_disconnect(c);
+    return empty;
+}
+
 bool TestDesktop::startWindowManager(bool replace, std::string& error) {
     const xcb_window_t previous = replace ? currentCheckWindow(display_) : 0;
     std::vector<std::string> args;

@@ -62,6 +62,10 @@ public:
     // Terminates the window manager this fixture started last, with its helpers.
     void stopWindowManager();
     bool windowManagerRunning() const { return windowManager_ > 0; }
+    // Waits, at most a few seconds, until the window manager lists no window: the server hands a
+    // client that quit its window ids to the next one, and a window manager that takes the old
+    // windows off its list late makes the new windows with their ids seem to close.
+    bool waitUntilNoWindowIsListed();
 
 private:
     TestDesktop() = default;

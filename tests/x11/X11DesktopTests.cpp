@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <fstream>
 #include <map>
 #include <tuple>
@@ -320,12 +321,15 @@ TEST_F(X11DesktopTest, TitleChangesArriveThroughTheCacheAndIdleReadsCostNoRoundT
         x->screens();
         scheduler.runOnce(Seconds(0));
     };
-    // The window manager may still answer the title change a moment later (under load it did):
-    // once a pass finds everything known, the desktop is at rest.
+    // The window manager may still answer the title change a moment later (under load xfwm4
+    // did, after a pass had found everything known): the desktop is at rest once passes have
+    // found everything known for a while.
+    auto quietSince = std::chrono::steady_clock::now();
     ASSERT_TRUE(waitFor([&] {
         const auto settled = x->roundTrips();
         readEverything();
-        return x->roundTrips() == settled;
+        if (x->roundTrips() != settled) quietSince = std::chrono::steady_clock::now();
+        return std::chrono::steady_clock::now() - quietSince >= std::chrono::milliseconds(300);
     }));
     const auto before = x->roundTrips();
     for (int i = 0; i < 10; ++i) readEverything();
