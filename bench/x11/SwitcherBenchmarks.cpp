@@ -197,8 +197,8 @@ BENCHMARK(BM_AltTabToPanelMapped)
     ->Unit(benchmark::kMillisecond);
 
 // Alt let go with the switcher open on the next window, until the root's _NET_ACTIVE_WINDOW names
-// that window and it is stacked above the one that was active; against _NET_ACTIVE_WINDOW asked
-// directly for the window that was active before, in the same run.
+// that window, it is stacked above the one that was active and the panel is gone; against
+// _NET_ACTIVE_WINDOW asked directly for the window that was active before, in the same run.
 void BM_AltTabReleaseToActive(benchmark::State& state) {
     auto* b = bench();
     if (!b) return state.SkipWithError(desktopError.empty() ? "no test desktop" : desktopError.c_str());
@@ -223,7 +223,9 @@ void BM_AltTabReleaseToActive(benchmark::State& state) {
         const auto& model = b->manager->windowPreview().model();
         const auto chosen = element(model.items().at(std::size_t(model.selectedIndex)).id);
         const auto before = std::uint32_t(active->value);
-        watch.arm(shows(chosen, before));
+        // The switch is seen once the panel is gone too.
+        const auto panel = std::uint32_t(b->panel->window()->winId());
+        watch.arm([&, chosen, before, panel](bench::XWatch& w) { return shows(chosen, before)(w) && !w.viewable(panel); });
         state.ResumeTiming();
         auto begin = Clock::now();
         b->keyboard->fake(XCB_KEY_RELEASE, altKey);
