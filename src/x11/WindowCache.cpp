@@ -64,7 +64,10 @@ WindowCache::WindowCache(XConnection& x) : x_(x) {
 }
 
 void WindowCache::start() {
-    const std::uint32_t rootEvents = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    // The root's own ConfigureNotify is how the server tells of monitors added or removed
+    // (xrandr --setmonitor and --delmonitor send no RandR event).
+    const std::uint32_t rootEvents =
+        XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(x_.get(), x_.root(), XCB_CW_EVENT_MASK, &rootEvents);
     if (x_.randrEventBase())
         xcb_randr_select_input(x_.get(), x_.root(),
@@ -225,7 +228,9 @@ void WindowCache::handle(const xcb_generic_event_t* event) {
     }
     case XCB_CONFIGURE_NOTIFY: {
         auto* e = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
-        if (e->event == root) {
+        if (e->window == root) {
+            staleMonitors_ = true;
+        } else if (e->event == root) {
             if (auto it = topLevels_.find(e->window); it != topLevels_.end()) {
                 it->second.rect = rectOf(e->x, e->y, e->width, e->height, e->border_width);
                 it->second.overrideRedirect = e->override_redirect;

@@ -181,7 +181,7 @@ TEST_F(PanelsOnX11, AStripsLayoutButtonDraggedToTheLeftHalfLaysTheGroupOutThere)
     ASSERT_NO_FATAL_FAILURE(layOutToLeftHalf(x->screens().front(), alpha, beta));
 }
 
-TEST_F(PanelsOnX11, OnTheSecondOfTwoMonitorsAGroupIsLaidOutOnThatMonitor) {
+TEST_F(PanelsOnX11, OnTheSecondOfTwoMonitorsAGroupIsLaidOutThereAndComesOverWhenThatMonitorGoesAway) {
     // The desktop is shared with the later tests: one monitor again afterwards.
     struct OneMonitorAfterwards {
         ~OneMonitorAfterwards() {
@@ -191,11 +191,7 @@ TEST_F(PanelsOnX11, OnTheSecondOfTwoMonitorsAGroupIsLaidOutOnThatMonitor) {
     } oneMonitorAfterwards;
     ASSERT_EQ(std::system("xrandr --setmonitor '*LEFT' 640/169x800/212+0+0 screen"), 0);
     ASSERT_EQ(std::system("xrandr --setmonitor RIGHT 640/169x800/212+640+0 none"), 0);
-    // Xvfb announces monitors declared this way to no one: a connection made now reads them.
-    std::string error;
-    x = X11Desktop::connect(testing::desktop()->display(), scheduler, error);
-    ASSERT_TRUE(x) << error;
-    ASSERT_EQ(x->screens().size(), 2u);
+    ASSERT_TRUE(waitFor([&] { return x->screens().size() == 2; })) << "a running connection hears of new monitors";
     const Screen right = x->screens()[1];
     ASSERT_EQ(right.frame, Rect(640, 0, 640, 800));
 
@@ -206,6 +202,16 @@ TEST_F(PanelsOnX11, OnTheSecondOfTwoMonitorsAGroupIsLaidOutOnThatMonitor) {
     ASSERT_TRUE(g) << manager->status();
     ASSERT_NO_FATAL_FAILURE(layOutToLeftHalf(right, alpha, beta));
     EXPECT_EQ(g->frame.minX(), 640) << "the left half of the right monitor";
+
+    ASSERT_EQ(std::system("xrandr --delmonitor RIGHT"), 0);
+    EXPECT_TRUE(waitFor([&] {
+        auto a = x->frame(WindowElement{alpha}), b = x->frame(WindowElement{beta});
+        auto strip = strips.visibleFrame(g->id);
+        return g->frame.maxX() <= 640 && a && b && a->isApproximatelyEqual(g->frame, 2) &&
+               b->isApproximatelyEqual(g->frame, 2) && strip && strip->maxX() <= 640 &&
+               std::abs(strip->maxY() + 3 - g->frame.minY()) <= 1;
+    })) << "the group and its strip come onto the monitor that remains: " << g->frame << " alpha "
+        << x->frame(WindowElement{alpha}).value_or(Rect{});
 }
 
 TEST_F(PanelsOnX11, ClosingATabAfterConfirmingClosesThatWindowOnly) {
