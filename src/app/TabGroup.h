@@ -36,6 +36,9 @@ public:
     std::optional<int> desktop;
     std::unordered_map<std::string, int> memberDesktops;
     std::string desktopFrontID;
+    // The front member when the others followed it to a desktop out of sight, where each arrival
+    // was stacked above it; empty otherwise.
+    std::string buriedFrontID;
     AutomaticGroupMembership automaticMembership;
     AutomaticGroupRule automaticRule;
     // Members Velmora asked to close. An application may still keep its window (a save question

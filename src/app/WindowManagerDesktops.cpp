@@ -1,5 +1,6 @@
 // Groups on virtual desktops: a group lives where its front member is.
 #include <algorithm>
+#include <utility>
 
 #include "WindowManager.h"
 #include "core/GroupDesktopPolicy.h"
@@ -39,10 +40,20 @@ void WindowManager::syncGroupDesktop(const GroupRef& group) {
 
     for (const auto& id : transition.following)
         if (auto w = windowWithID(group->windows, id)) desktop.moveToDesktop(w->element, *transition.desktop);
-    // The window manager stacks each arrival on top: the front member goes back above them. Not
-    // on a desktop out of sight: xfwm4 answers a raise there by bringing the window back here.
-    if (!transition.following.empty() && transition.desktop == desktop.currentDesktop())
-        if (auto w = windowWithID(group->windows, frontMember.id)) desktop.raise(w->element);
+    // The window manager stacks each arrival on top: the front member goes back above them. On a
+    // desktop out of sight only once it is shown: xfwm4 answers a raise there by bringing the
+    // window back here.
+    const auto current = desktop.currentDesktop();
+    if (!transition.following.empty()) {
+        if (transition.desktop == current) {
+            if (auto w = windowWithID(group->windows, frontMember.id)) desktop.raise(w->element);
+        } else {
+            group->buriedFrontID = frontMember.id;
+        }
+    }
+    const std::string uncoveredFrontID = transition.following.empty() && transition.desktop == current
+                                             ? std::exchange(group->buriedFrontID, std::string())
+                                             : std::string();
     if (transition.desktop != group->desktop) {
         if (group->desktop)
             logLifecycle([&] {
@@ -61,6 +72,14 @@ void WindowManager::syncGroupDesktop(const GroupRef& group) {
             recordGroupingUndo(undoBase);
         }
         if (!liveGroup(group->id)) return;
+    }
+    if (!uncoveredFrontID.empty() && windowWithID(group->windows, uncoveredFrontID)) {
+        // Shown at last, the window manager focused what lay on top there, a follower: the front
+        // member takes the focus back. Focus given to another window stays where it is.
+        const auto active = desktop.activeWindow();
+        const bool focusInGroup = active && std::any_of(group->windows.begin(), group->windows.end(),
+                                                        [&](const WindowRef& w) { return w->element == *active; });
+        if (!active || focusInGroup) activate(group->id, uncoveredFrontID, false);
     }
 }
 

@@ -528,6 +528,8 @@ WriteResult SimulatedDesktop::moveToDesktop(WindowElement w, int desktop) {
     const bool ignored = own != windowFaults_.end() && own->second.ignoresDesktopMoves;
     return write(w, false, [&](Win& win) {
         if (ignored) return;
+        // Every window manager stacks an arrival on top of its new desktop.
+        if (win.desktop != desktop) bringToFront(w);
         win.desktop = desktop;
         if (!isOnCurrentDesktop(win)) loseFocusIfActive(w);
     });

@@ -152,6 +152,42 @@ TEST_F(Desktops, TheGroupFollowsItsFrontMemberEvenWhenAnotherMemberTookTheFocusF
     EXPECT_EQ(desktopsOf({a, b, c}), (std::vector<std::optional<int>>{1, 1, 1}));
 }
 
+TEST_F(Desktops, AGroupThatFollowedOutOfSightShowsItsFrontMemberWhenItsDesktopIsShown) {
+    struct Case {
+        const char* what;
+        bool focusElsewhere;  // the window manager focuses a window outside the group on arrival
+        std::optional<WindowElement> active;
+    };
+    for (const auto& k : std::vector<Case>{
+             {"the follower on top got the focus: the front member takes it back", false, a},
+             {"another window got it: it keeps it", true, photo},
+         }) {
+        SCOPED_TRACE(k.what);
+        desktop.userSwitchDesktop(0);
+        for (auto w : {a, b, c, photo}) desktop.userMoveToDesktop(w, 0);
+        auto g = makeGroup({a, b, c});
+        manager->activate(g->id, id(a), true);
+        tick();
+        desktop.userMoveToDesktop(photo, 1);
+        desktop.userMoveToDesktop(a, 1);
+        tick(2);
+        ASSERT_EQ(desktopsOf({a, b, c}), (std::vector<std::optional<int>>{1, 1, 1}));
+        const auto stacking = desktop.stackingOrder();
+        ASSERT_NE(stacking.front(), a) << "the followers arrived on top of it";
+
+        desktop.userSwitchDesktop(1);
+        desktop.userActivate(k.focusElsewhere ? photo : stacking.front());
+        clock.runPending();  // the focus may be seen before the desktop is looked at again
+        tick(2);
+        EXPECT_EQ(desktop.activeWindow(), k.active);
+        if (!k.focusElsewhere) {
+            EXPECT_EQ(desktop.stackingOrder().front(), a);
+            EXPECT_EQ(g->selectedID, id(a)) << "the strip shows what is in front";
+        }
+        manager->closeGroup(g->id, false);
+    }
+}
+
 }  // namespace
 
 namespace {
