@@ -82,6 +82,7 @@ void WindowManager::startUp() {
         .desktopChanged =
             [this] {
                 wakeTicks();
+                uncoverBuriedFrontMembers();
                 takeDownSwitcherOnceChosenIsShown();
             },
     });

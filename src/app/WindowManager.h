@@ -351,6 +351,10 @@ private:
     // elsewhere on its own leaves.
     void syncGroupDesktops();
     void syncGroupDesktop(const GroupRef& group);
+    // Brings the front member of a group that followed it out of sight back above the followers
+    // once its desktop is shown. Runs as the change is heard: a tick later may cross the user's
+    // next switch, and asking for the window then would take them back.
+    void uncoverBuriedFrontMembers();
     void moveMembers(const TabGroup& group, const Rect& frame, const WindowRef& except = nullptr);
     void fitGroupToScreen(const GroupRef& group);
     // The screen containing the point, else the primary one; none when no screen is known.

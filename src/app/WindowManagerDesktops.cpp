@@ -51,9 +51,6 @@ void WindowManager::syncGroupDesktop(const GroupRef& group) {
             group->buriedFrontID = frontMember.id;
         }
     }
-    const std::string uncoveredFrontID = transition.following.empty() && transition.desktop == current
-                                             ? std::exchange(group->buriedFrontID, std::string())
-                                             : std::string();
     if (transition.desktop != group->desktop) {
         if (group->desktop)
             logLifecycle([&] {
@@ -73,13 +70,24 @@ void WindowManager::syncGroupDesktop(const GroupRef& group) {
         }
         if (!liveGroup(group->id)) return;
     }
-    if (!uncoveredFrontID.empty() && windowWithID(group->windows, uncoveredFrontID)) {
-        // Shown at last, the window manager focused what lay on top there, a follower: the front
-        // member takes the focus back. Focus given to another window stays where it is.
+}
+
+void WindowManager::uncoverBuriedFrontMembers() {
+    if (!trusted_) return;
+    auto& desktop = platform_.windows;
+    for (const auto& group : std::vector<GroupRef>(groups_)) {
+        if (group->buriedFrontID.empty() || !group->desktop) continue;
+        const auto current = desktop.currentDesktop();
+        if (!current || *group->desktop != *current) continue;
+        const auto front = windowWithID(group->windows, std::exchange(group->buriedFrontID, std::string()));
+        if (!front) continue;
+        // The window manager focused what lay on top there, a follower: the front member takes
+        // the focus back. A window outside the group focused there keeps it.
         const auto active = desktop.activeWindow();
-        const bool focusInGroup = active && std::any_of(group->windows.begin(), group->windows.end(),
-                                                        [&](const WindowRef& w) { return w->element == *active; });
-        if (!active || focusInGroup) activate(group->id, uncoveredFrontID, false);
+        const bool focusedHere = active && desktop.desktop(*active) == *current &&
+                                 std::none_of(group->windows.begin(), group->windows.end(),
+                                              [&](const WindowRef& w) { return w->element == *active; });
+        if (!focusedHere) activate(group->id, front->id, false);
     }
 }
 

@@ -175,15 +175,18 @@ TEST_F(Desktops, AGroupThatFollowedOutOfSightShowsItsFrontMemberWhenItsDesktopIs
         const auto stacking = desktop.stackingOrder();
         ASSERT_NE(stacking.front(), a) << "the followers arrived on top of it";
 
-        desktop.userSwitchDesktop(1);
+        // The window manager shows the desktop and focuses a window there in one go.
         desktop.userActivate(k.focusElsewhere ? photo : stacking.front());
-        clock.runPending();  // the focus may be seen before the desktop is looked at again
+        ASSERT_EQ(desktop.currentDesktop(), 1);
         tick(2);
         EXPECT_EQ(desktop.activeWindow(), k.active);
         if (!k.focusElsewhere) {
             EXPECT_EQ(desktop.stackingOrder().front(), a);
             EXPECT_EQ(g->selectedID, id(a)) << "the strip shows what is in front";
         }
+        desktop.userSwitchDesktop(0);
+        tick(3);
+        EXPECT_EQ(desktop.currentDesktop(), 0) << "a quick switch away again is not undone";
         manager->closeGroup(g->id, false);
     }
 }

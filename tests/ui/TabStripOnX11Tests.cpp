@@ -202,8 +202,10 @@ TEST_F(StripsOnX11, AGroupFollowsItsFrontMemberToAnotherDesktopWithItsStripShown
     EXPECT_TRUE(waitFor([&] { return !stripOnScreen(); })) << "no strip left on the first desktop";
     switchTo(1);
     EXPECT_TRUE(waitFor(stripOnScreen)) << "the strip is where its group is";
+    EXPECT_TRUE(waitFor([&] { return x->activeWindow() == WindowElement{alpha}; }))
+        << "the front member in front there, not the follower that arrived last";
     switchTo(0);
-    EXPECT_TRUE(waitFor([&] { return !stripOnScreen(); }));
+    EXPECT_TRUE(waitFor([&] { return !stripOnScreen(); })) << "and no request of Velmora's takes the user back";
     switchTo(1);
     EXPECT_TRUE(waitFor(stripOnScreen)) << "back and forth, the strip stays with its group";
 
