@@ -35,8 +35,14 @@ GroupZoomTransition move(const Rect& currentFrame, Point to, const std::optional
 
 GroupZoomTransition adoptWindowFrame(const Rect& observedFrame, const Rect& currentFrame, const Rect& visibleFrame,
                                      double reservedHeight, const std::optional<Rect>& restoreFrame) {
-    if (coversVisibleFrame(observedFrame, visibleFrame))
-        return {maximizedContentFrame(visibleFrame, reservedHeight), restoreFrame ? restoreFrame : currentFrame};
+    if (coversVisibleFrame(observedFrame, visibleFrame)) {
+        const Rect maximized = maximizedContentFrame(visibleFrame, reservedHeight);
+        // The window manager's maximise again on a group it maximised: the group's maximised
+        // members carry no maximised state, so the title bar's control maximises where the user
+        // means to restore.
+        if (restoreFrame && currentFrame.isApproximatelyEqual(maximized, 1)) return {*restoreFrame, std::nullopt};
+        return {maximized, restoreFrame ? restoreFrame : currentFrame};
+    }
     const double top = visibleFrame.minY() + reservedHeight;
     if (observedFrame.minY() >= top) return {observedFrame, restoreFrame};
     const double height = std::max(std::min(observedFrame.height(), visibleFrame.maxY() - top), minimumHeight);

@@ -28,9 +28,9 @@ GroupZoomTransition toggle(const Rect& currentFrame, const Rect& maximizedFrame,
 GroupZoomTransition move(const Rect& currentFrame, Point to, const std::optional<Rect>& restoreFrame);
 
 // The frame a group takes from its front window after the user or the window manager moved it.
-// A window maximised to the visible frame maximises the group, below the strip's band; a frame
-// reaching into that band comes down below it (shorter only where the screen ends), so the strip
-// always has room on screen.
+// A window maximised to the visible frame maximises the group, below the strip's band, or restores
+// a group it had maximised before; a frame reaching into that band comes down below it (shorter
+// only where the screen ends), so the strip always has room on screen.
 GroupZoomTransition adoptWindowFrame(const Rect& observedFrame, const Rect& currentFrame, const Rect& visibleFrame,
                                      double reservedHeight, const std::optional<Rect>& restoreFrame);
 

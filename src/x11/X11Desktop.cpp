@@ -281,12 +281,31 @@ void X11Desktop::moveResize(const ClientWindow& c, std::uint32_t flags, std::arr
 WriteResult X11Desktop::setPosition(WindowElement e, Point p) {
     auto c = client(e);
     if (auto refused = refuseWrite(c)) return *refused;
-    const Point at = requestedPosition(p, c->shadow);
-    const Size size = currentClientSize(*c);
-    moveResize(*c, (1u << 8) | (1u << 9) | (1u << 10) | (1u << 11),
+    if (!maximized(*c)) {
+        if (auto asked = framesAfterRestore_.find(c->id); asked != framesAfterRestore_.end()) asked->second.position.reset();
+        sendPosition(*c, p);
+        return sent();
+    }
+    unmaximize(*c);
+    askAfterRestore(*c).position = p;
+    return sent();
+}
+
+void X11Desktop::sendPosition(const ClientWindow& c, Point p) {
+    const Point at = requestedPosition(p, c.shadow);
+    const Size size = currentClientSize(c);
+    moveResize(c, (1u << 8) | (1u << 9) | (1u << 10) | (1u << 11),
                {std::uint32_t(std::int32_t(std::lround(at.x))), std::uint32_t(std::int32_t(std::lround(at.y))),
                 std::uint32_t(std::lround(size.width)), std::uint32_t(std::lround(size.height))});
-    return sent();
+}
+
+X11Desktop::FrameAfterRestore& X11Desktop::askAfterRestore(const ClientWindow& c) {
+    auto it = framesAfterRestore_.try_emplace(c.id).first;
+    tasks_.after(restoreWait, [this] { sendFramesAfterRestore(); });
+    it->second.askedAt = scheduler_.now();
+    it->second.positionSent = false;
+    it->second.sentClientSize.reset();
+    return it->second;
 }
 
 Size X11Desktop::currentClientSize(const ClientWindow& c) {
@@ -312,29 +331,34 @@ WriteResult X11Desktop::setSize(WindowElement e, Size s) {
     auto c = client(e);
     if (auto refused = refuseWrite(c)) return *refused;
     if (!maximized(*c)) {
-        sizesAfterRestore_.erase(c->id);
+        if (auto asked = framesAfterRestore_.find(c->id); asked != framesAfterRestore_.end()) asked->second.frameSize.reset();
         sendSize(*c, s);
         return sent();
     }
     unmaximize(*c);
-    sizesAfterRestore_[c->id] = {s, scheduler_.now(), std::nullopt};
-    tasks_.after(restoreWait, [this] { sendSizesAfterRestore(); });
+    askAfterRestore(*c).frameSize = s;
     return sent();
 }
 
-void X11Desktop::sendSizesAfterRestore() {
+void X11Desktop::sendFramesAfterRestore() {
     if (lostReported_) return;
     bool any = false;
-    for (auto it = sizesAfterRestore_.begin(); it != sizesAfterRestore_.end();) {
+    for (auto it = framesAfterRestore_.begin(); it != framesAfterRestore_.end();) {
         auto c = cache_->client(it->first);
         auto& asked = it->second;
-        if (c && !maximized(*c) && requestedClientSize(asked.frameSize, c->decoration, c->shadow) != asked.sentClientSize) {
-            asked.sentClientSize = sendSize(*c, asked.frameSize);
-            any = true;
+        if (c && !maximized(*c)) {
+            if (asked.position && !asked.positionSent) {
+                sendPosition(*c, *asked.position);
+                asked.positionSent = any = true;
+            }
+            if (asked.frameSize && requestedClientSize(*asked.frameSize, c->decoration, c->shadow) != asked.sentClientSize) {
+                asked.sentClientSize = sendSize(*c, *asked.frameSize);
+                any = true;
+            }
         }
-        // A window manager that keeps it maximised past the moment refused the size.
+        // A window manager that keeps it maximised past the moment refused the frame.
         if (!c || scheduler_.now() - asked.askedAt >= restoreWait)
-            it = sizesAfterRestore_.erase(it);
+            it = framesAfterRestore_.erase(it);
         else
             ++it;
     }
@@ -638,7 +662,7 @@ void X11Desktop::setEventHandlers(DesktopEvents events) { events_ = std::move(ev
 
 void X11Desktop::dispatchChanges() {
     if (lostReported_) return;
-    sendSizesAfterRestore();
+    sendFramesAfterRestore();
     // A replaced window manager keeps trust but is a new one to work with: say so too.
     if (trustedManager() != lastTrustedManager_) {
         lastTrustedManager_ = trustedManager();

@@ -143,7 +143,8 @@ private:
     bool maximized(const x11::ClientWindow& c) const;
     void moveResize(const x11::ClientWindow& c, std::uint32_t flags, std::array<std::uint32_t, 4> values);
     Size sendSize(const x11::ClientWindow& c, Size frameSize);
-    void sendSizesAfterRestore();
+    void sendFramesAfterRestore();
+    void sendPosition(const x11::ClientWindow& c, Point p);
     std::uint32_t trustedManager();
     void dispatchChanges();
     // Events were taken: the cache changed, and whoever sleeps at rest is told.
@@ -177,16 +178,21 @@ private:
     std::unordered_map<std::int32_t, Seconds> departed_;  // windows gone, process still alive: since when
     std::optional<TaskId> departedCheck_;
 
-    // Frame sizes asked of maximised windows. A restored window gets back a decoration (and shadow)
-    // other than its maximised one, and window managers announce the restored state and extents in
-    // either order (xfwm4 extents first, openbox state first): for a moment after the restore, the
-    // size is sent again whenever the decoration it was computed from changes.
-    struct SizeAfterRestore {
-        Size frameSize;
+    // Frames asked of maximised windows, sent once the window manager has restored them: a move
+    // sent beside the restore lost to the restored place (openbox). A restored window gets back a
+    // decoration (and shadow) other than its maximised one, and window managers announce the
+    // restored state and extents in either order (xfwm4 extents first, openbox state first): for a
+    // moment after the restore, the size is sent again whenever the decoration it was computed
+    // from changes.
+    struct FrameAfterRestore {
+        std::optional<Point> position;
+        std::optional<Size> frameSize;
         Seconds askedAt;
+        bool positionSent = false;
         std::optional<Size> sentClientSize;
     };
-    std::unordered_map<std::uint32_t, SizeAfterRestore> sizesAfterRestore_;
+    std::unordered_map<std::uint32_t, FrameAfterRestore> framesAfterRestore_;
+    FrameAfterRestore& askAfterRestore(const x11::ClientWindow& c);
 
     // Client sizes sent, until the window reports them: a move carries the size (fluxbox reads a
     // move without one as a resize to its frame's height), and one sent a moment ago is newer than

@@ -86,6 +86,14 @@ TEST(GroupZoomPolicy, AWindowFrameIsAdoptedWithRoomForTheStripAbove) {
              {{0, 20, 1920, 1060}, std::nullopt, {{0, 75, 1920, 1005}, std::nullopt}},  // 12 above: a move
          })
         EXPECT_EQ(GroupZoomPolicy::adoptWindowFrame(c.observed, current, visible, 43, c.restore), c.expected) << c.observed;
+
+    // Maximised again by the window manager while the group is: the maximise toggles back.
+    const Rect maximized{0, 75, 1920, 1005};
+    EXPECT_EQ(GroupZoomPolicy::adoptWindowFrame(visible, maximized, visible, 43, earlier),
+              (GroupZoomTransition{earlier, std::nullopt}));
+    EXPECT_EQ(GroupZoomPolicy::adoptWindowFrame(visible, maximized, visible, 43, std::nullopt),
+              (GroupZoomTransition{maximized, maximized}))
+        << "with nothing to go back to it stays";
 }
 
 TEST(GroupZoomPolicy, MaximizedContentFrameLeavesTheStripBandAndKeeps180) {

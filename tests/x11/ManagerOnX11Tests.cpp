@@ -239,6 +239,7 @@ TEST_F(ManagerOnX11, AMemberMaximisedByTheWindowManagerLeavesRoomForTheStrip) {
     ASSERT_TRUE(scheduler.waitFor([&] { return m.status() == L10n::text("Showing %@", {group->windows.front()->title}); }))
         << m.status();
 
+    const Rect before = group->frame;
     ASSERT_EQ(x->pressZoom(front), WriteResult::ok);  // as a double click on its title bar
     const Rect visible = x->screens().front().visibleFrame;
     auto settled = [&] {
@@ -253,6 +254,18 @@ TEST_F(ManagerOnX11, AMemberMaximisedByTheWindowManagerLeavesRoomForTheStrip) {
         << x->frame(WindowElement{b}).value_or(Rect{}) << " visible " << visible << " " << m.status();
     EXPECT_GE(group->frame.minY() - 43, visible.minY()) << "the whole strip is on screen: " << group->frame;
     EXPECT_GE(group->frame.width(), visible.width() - 2);
+
+    // The same control again restores the group where it was.
+    ASSERT_EQ(x->pressZoom(front), WriteResult::ok);
+    auto restored = [&] {
+        for (const auto& w : group->windows) {
+            auto f = x->frame(w->element);
+            if (!f || !f->isApproximatelyEqual(before, 2)) return false;
+        }
+        return !group->isZoomed;
+    };
+    EXPECT_TRUE(scheduler.waitFor(restored, Seconds(10)))
+        << group->frame << " a " << x->frame(WindowElement{a}).value_or(Rect{}) << " expected " << before;
 }
 
 TEST_F(ManagerOnX11, HugeSavedFrameLeavesTheWindowsAUsableSizeAndIsSavedBackClamped) {
