@@ -87,6 +87,7 @@ void WindowManager::uncoverBuriedFrontMembers() {
         const bool focusedHere = active && desktop.desktop(*active) == *current &&
                                  std::none_of(group->windows.begin(), group->windows.end(),
                                               [&](const WindowRef& w) { return w->element == *active; });
+        showTabStrip(group);
         if (!focusedHere) activate(group->id, front->id, false);
     }
 }

@@ -155,8 +155,17 @@ void WindowManager::restoreSavedGroupsIfPossible() {
         if (live) {
             redrawTabStrip(group);
         } else {
-            showTabStrip(group);
-            activate(group->id, front->id, true);
+            // A group on a desktop out of sight comes forward, with a new strip, when that desktop
+            // is shown: asking for its window now would take the person there (openbox, fluxbox)
+            // or pull the window here (xfwm4), and fluxbox iconified a strip made out of sight.
+            const auto where = platform_.windows.desktop(front->element);
+            const auto current = platform_.windows.currentDesktop();
+            if (where && current && *where >= 0 && *where != *current) {
+                group->buriedFrontID = front->id;
+            } else {
+                showTabStrip(group);
+                activate(group->id, front->id, true);
+            }
         }
         if (auto* record = savedGroup(saved.id)) *record = snapshotIncludingPending(*group);
         emit savedGroupsChanged();

@@ -37,6 +37,14 @@ protected:
         manager = std::make_unique<WindowManager>(desktop.platform(settings, folders), &strips, nullptr, panels.floating());
         return *manager;
     }
+    // Velmora quits and starts again; strips belong to the manager's run, so a new run starts
+    // without any.
+    void restart() {
+        manager.reset();
+        strips.strips.clear();
+        start();
+        clock.runPending();
+    }
 
     std::int32_t app(const std::string& name, const std::string& identifier) {
         return desktop.addApplication({.bundleIdentifier = identifier, .name = name});

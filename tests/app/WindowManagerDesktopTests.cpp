@@ -191,6 +191,27 @@ TEST_F(Desktops, AGroupThatFollowedOutOfSightShowsItsFrontMemberWhenItsDesktopIs
     }
 }
 
+TEST_F(Desktops, AGroupRestoredOnADesktopOutOfSightStaysThereUntilItIsShown) {
+    auto g = makeGroup({a, b});
+    manager->activate(g->id, id(b), true);
+    tick();
+    desktop.userMoveToDesktop(b, 1);
+    tick(2);
+    ASSERT_EQ(desktopsOf({a, b}), (std::vector<std::optional<int>>{1, 1}));
+    const auto groupID = g->id;
+    g.reset();
+
+    restart();
+    tick(2);
+    EXPECT_EQ(desktop.currentDesktop(), 0) << "a restart takes no one to another desktop";
+    EXPECT_EQ(desktopsOf({a, b}), (std::vector<std::optional<int>>{1, 1}));
+    EXPECT_FALSE(strips.find(groupID)) << "its strip is made where it is seen";
+    desktop.userActivate(a);  // the window manager shows the desktop and focuses a window there
+    tick();
+    EXPECT_EQ(desktop.activeWindow(), b) << "the front member comes forward";
+    EXPECT_TRUE(strips.find(groupID));
+}
+
 }  // namespace
 
 namespace {

@@ -23,13 +23,6 @@ protected:
         for (const auto& w : g.windows) out.push_back(w->title);
         return out;
     }
-    // Strips belong to the manager's run: a new run starts without any.
-    void restart() {
-        manager.reset();
-        strips.strips.clear();
-        start();
-        clock.runPending();
-    }
 };
 
 TEST_F(Restoration, RestartOfVelmoraAloneRebuildsEveryGroupAtOnce) {
