@@ -73,7 +73,9 @@ void WindowManager::syncGroupDesktop(const GroupRef& group) {
 }
 
 void WindowManager::uncoverBuriedFrontMembers() {
-    if (!trusted_) return;
+    // Heard on every change of the desktop: nothing is copied while no group waits.
+    auto buried = [](const GroupRef& g) { return !g->buriedFrontID.empty(); };
+    if (!trusted_ || std::none_of(groups_.begin(), groups_.end(), buried)) return;
     auto& desktop = platform_.windows;
     for (const auto& group : std::vector<GroupRef>(groups_)) {
         if (group->buriedFrontID.empty() || !group->desktop) continue;

@@ -68,9 +68,10 @@ void WindowManager::syncExternallyChangedGroupFrames() {
 
         Rect observed = read->isApproximatelyEqual(group->frame, frameTolerance) ? group->frame : *read;
         // A maximise is the window manager answering the user, never a size of ours on its way.
-        if (auto where = screen({read->midX(), read->midY()});
-            where && GroupZoomPolicy::coversVisibleFrame(*read, axVisibleFrame(*where)))
-            pendingWindowSizes_.erase(window->id);
+        if (pendingWindowSizes_.contains(window->id))
+            if (auto where = screen({read->midX(), read->midY()});
+                where && GroupZoomPolicy::coversVisibleFrame(*read, axVisibleFrame(*where)))
+                pendingWindowSizes_.erase(window->id);
         if (auto pending = pendingWindowSizes_.find(window->id); pending != pendingWindowSizes_.end()) {
             auto& [requested, answered] = pending->second;
             if (isWithinTolerance(read->size, requested) || (answered && !isWithinTolerance(read->size, *answered)))
