@@ -344,6 +344,7 @@ private:
     void rememberFocusedExternalWindow();
     void syncFocusedGroupSelection();
     void syncExternallyChangedGroupFrames();
+    bool awaitsSecondMaximizeStep(const TabGroup& group, const AccessibilityWindow& window, const Rect& read);
     void adoptMemberFrame(const GroupRef& group, const WindowRef& window, const Rect& read, const Rect& frame);
     std::optional<std::string> followBackMembers(const GroupRef& group);
     bool isStackedAboveSelected(const TabGroup& group, const AccessibilityWindow& window);
@@ -505,6 +506,13 @@ private:
         Seconds writtenAt;
     };
     std::unordered_map<std::string, UnsettledFrame> unsettledWindowFrames_;
+    // A front window's frame seen spanning the screen one way only, and since when: the first half
+    // of a maximise in two steps, until the other half comes or the wait runs out.
+    struct OneWaySpan {
+        Rect frame;
+        Seconds seenAt;
+    };
+    std::unordered_map<std::string, OneWaySpan> oneWaySpans_;
     std::unordered_map<std::string, Uuid> pendingStagedWindowMoves_;
     std::unordered_map<std::string, Rect> windowLayoutRestoreFrames_;
     std::unordered_map<Uuid, Rect> resizeStartFrames_;

@@ -19,6 +19,9 @@ constexpr double minimumResizeHeight = 180;
 constexpr Seconds joinCheckDelay{3.0};
 // How long a written frame may stay unreported before the read is believed again.
 constexpr Seconds unsettledFrameLifetime{1.0};
+// How long a frame spanning the screen one way waits for the other half of a maximise; a window
+// maximised one way at the user's wish is followed after it, within the ticks' quiet period.
+constexpr Seconds secondMaximizeStepWait{0.3};
 // A terminal sizes itself down to whole character cells: at most one cell short of what it was asked.
 constexpr double characterCellSlack = 40;
 
@@ -43,6 +46,7 @@ void WindowManager::syncExternallyChangedGroupFrames() {
     std::erase_if(unsettledWindowFrames_, [&](const auto& entry) {
         return !memberIDs.contains(entry.first) || now - entry.second.writtenAt > unsettledFrameLifetime;
     });
+    std::erase_if(oneWaySpans_, [&](const auto& entry) { return !memberIDs.contains(entry.first); });
 
     std::vector<std::pair<Uuid, std::string>> fullScreenInFront;
     for (const auto& group : groups_) {
@@ -65,6 +69,7 @@ void WindowManager::syncExternallyChangedGroupFrames() {
                 continue;
             unsettledWindowFrames_.erase(unsettled);
         }
+        if (awaitsSecondMaximizeStep(*group, *window, *read)) continue;
 
         Rect observed = read->isApproximatelyEqual(group->frame, frameTolerance) ? group->frame : *read;
         // A maximise is the window manager answering the user, never a size of ours on its way.
@@ -96,6 +101,19 @@ void WindowManager::syncExternallyChangedGroupFrames() {
     }
     // A member behind that went full screen over the front one is what the person looks at now.
     for (const auto& [groupID, windowID] : fullScreenInFront) activate(groupID, windowID, false);
+}
+
+bool WindowManager::awaitsSecondMaximizeStep(const TabGroup& group, const AccessibilityWindow& window, const Rect& read) {
+    auto where = screen({read.midX(), read.midY()});
+    if (read.isApproximatelyEqual(group.frame, frameTolerance) || !where ||
+        !GroupZoomPolicy::spansVisibleFrameOneWay(read, axVisibleFrame(*where))) {
+        oneWaySpans_.erase(window.id);
+        return false;
+    }
+    const Seconds now = platform_.scheduler.now();
+    auto [span, first] = oneWaySpans_.try_emplace(window.id, OneWaySpan{read, now});
+    if (!first && span->second.frame != read) span->second = {read, now};
+    return now - span->second.seenAt < secondMaximizeStepWait;
 }
 
 void WindowManager::adoptMemberFrame(const GroupRef& group, const WindowRef& window, const Rect& read, const Rect& frame) {

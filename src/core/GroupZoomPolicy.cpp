@@ -12,11 +12,23 @@ constexpr double minimumHeight = 180;
 constexpr double maximizedEdgeTolerance = 8;
 }
 
-bool coversVisibleFrame(const Rect& frame, const Rect& visible) {
+namespace {
+bool spansHorizontally(const Rect& frame, const Rect& visible) {
     return std::abs(frame.minX() - visible.minX()) <= maximizedEdgeTolerance &&
-           std::abs(frame.minY() - visible.minY()) <= maximizedEdgeTolerance &&
-           std::abs(frame.maxX() - visible.maxX()) <= maximizedEdgeTolerance &&
+           std::abs(frame.maxX() - visible.maxX()) <= maximizedEdgeTolerance;
+}
+bool spansVertically(const Rect& frame, const Rect& visible) {
+    return std::abs(frame.minY() - visible.minY()) <= maximizedEdgeTolerance &&
            std::abs(frame.maxY() - visible.maxY()) <= maximizedEdgeTolerance;
+}
+}  // namespace
+
+bool coversVisibleFrame(const Rect& frame, const Rect& visible) {
+    return spansHorizontally(frame, visible) && spansVertically(frame, visible);
+}
+
+bool spansVisibleFrameOneWay(const Rect& frame, const Rect& visible) {
+    return spansHorizontally(frame, visible) != spansVertically(frame, visible);
 }
 
 Rect maximizedContentFrame(const Rect& visibleFrame, double reservedHeight) {

@@ -17,6 +17,9 @@ namespace GroupZoomPolicy {
 
 // A window maximised to the visible frame: each edge within a few pixels of it.
 bool coversVisibleFrame(const Rect& frame, const Rect& visibleFrame);
+// Edge to edge across the visible frame in one direction only: maximised one way, or halfway
+// through a maximise that a window manager (fluxbox) makes as two sizes, the height first.
+bool spansVisibleFrameOneWay(const Rect& frame, const Rect& visibleFrame);
 
 // The visible frame below a band of `reservedHeight` left for the tab strip; never under 180 high.
 Rect maximizedContentFrame(const Rect& visibleFrame, double reservedHeight);

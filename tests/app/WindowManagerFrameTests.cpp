@@ -200,6 +200,32 @@ TEST_F(Frames, AMemberMaximisedByTheWindowManagerMaximisesTheGroupBelowItsStrip)
     EXPECT_EQ(desktop.frame(todo), g->frame);
 }
 
+// fluxbox maximises the height first and the width a moment later; read in between, the tall
+// frame is not a move into the strip's band that would leave the group tall and narrow.
+TEST_F(Frames, AMaximiseInTwoStepsMaximisesTheGroupAndAOneWayMaximiseIsFollowedAfterAMoment) {
+    const Rect before = g->frame;
+    const Rect visible{0, 32, 1920, 1048};
+    desktop.userSetFrame(notes, {before.minX(), visible.minY(), before.width(), visible.height()});
+    tick();
+    EXPECT_EQ(g->frame, before);
+    EXPECT_EQ(desktop.frame(todo), before);
+    desktop.userSetFrame(notes, visible);
+    tick(2);
+    const Rect below{0, 32 + 43, 1920, 1048 - 43};
+    EXPECT_EQ(g->frame, below);
+    EXPECT_EQ(desktop.frame(todo), below);
+    EXPECT_TRUE(g->isZoomed);
+
+    manager->toggleZoomGroup(g->id);
+    tick(4);
+    ASSERT_EQ(g->frame, before);
+    // Maximised in height only, and left so: the group follows, below its strip.
+    desktop.userSetFrame(notes, {before.minX(), visible.minY(), before.width(), visible.height()});
+    tick(2);
+    EXPECT_EQ(g->frame, (Rect{before.minX(), 75, before.width(), 1005}));
+    EXPECT_EQ(desktop.frame(todo), g->frame);
+}
+
 TEST_F(Frames, AMemberBehindMaximisedByTheWindowManagerMaximisesTheGroupToo) {
     ASSERT_EQ(g->selectedID, id(notes));
     const Rect visible{0, 32, 1920, 1048};

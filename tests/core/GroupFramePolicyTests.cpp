@@ -107,6 +107,20 @@ TEST(GroupZoomPolicy, MaximizedContentFrameLeavesTheStripBandAndKeeps180) {
         EXPECT_EQ(GroupZoomPolicy::maximizedContentFrame(c.visible, c.reserved), c.expected) << c.visible;
 }
 
+TEST(GroupZoomPolicy, AFrameSpanningTheScreenOneWayIsToldFromAFullMaximise) {
+    const Rect visible{0, 32, 1920, 1048};
+    struct Case { Rect frame; bool oneWay; };
+    for (const auto& c : std::vector<Case>{
+             {{300, 32, 800, 1048}, true},     // the height first, as fluxbox maximises
+             {{-1, 200, 1922, 600}, true},     // the width only
+             {visible, false},                 // both: a maximise
+             {{-1, 31, 1922, 1054}, false},    // both, with stale extents
+             {{300, 75, 800, 1005}, false},    // down to the bottom but from below the top
+             {{300, 200, 800, 600}, false},
+         })
+        EXPECT_EQ(GroupZoomPolicy::spansVisibleFrameOneWay(c.frame, visible), c.oneWay) << c.frame;
+}
+
 TEST(GroupZoomPolicy, ZoomingInAndOutReturnsTheExactFrame) {
     const Rect current{123.5, 77.25, 640, 480};
     const Rect maximized = GroupZoomPolicy::maximizedContentFrame({0, 30, 1440, 870}, 43);
