@@ -34,6 +34,7 @@ std::string integerText(double value) { return std::to_string(static_cast<long l
 }  // namespace
 
 void WindowManager::moveMembers(const TabGroup& group, const Rect& frame, const WindowRef& except) {
+    WriteBatch batch(platform_.windows);
     for (const auto& w : group.windows)
         if (w != except) move(w, frame);
 }

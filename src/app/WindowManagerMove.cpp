@@ -1,4 +1,6 @@
 // Putting a window at a frame: read first, write only when needed, remember what was asked.
+#include <span>
+
 #include "WindowManager.h"
 #include "core/L10n.h"
 #include "core/WindowMovePolicy.h"
@@ -11,7 +13,8 @@ constexpr Seconds stagedSizeDelay{0.15};
 
 bool WindowManager::move(const WindowRef& window, const Rect& frame) {
     auto& desktop = platform_.windows;
-    if (auto current = desktop.frame(window->element)) {
+    const auto current = desktop.frame(window->element);
+    if (current) {
         window->frame = *current;
         if (current->isApproximatelyEqual(frame, frameTolerance)) {
             pendingWindowSizes_.erase(window->id);
@@ -25,7 +28,11 @@ bool WindowManager::move(const WindowRef& window, const Rect& frame) {
         return moveAfterPositionSettles(window, frame);
 
     bool succeeded = true;
-    for (auto operation : WindowMovePolicy::operations) {
+    WriteBatch batch(desktop);
+    // A window that keeps its size is only moved: each write is work for the window manager,
+    // which a group dragged by its strip asks of every member at every step.
+    const bool resized = !current || !(Rect{frame.origin, current->size}.isApproximatelyEqual(frame, frameTolerance));
+    for (auto operation : resized ? std::span(WindowMovePolicy::operations) : std::span(WindowMovePolicy::operations).first(1)) {
         auto result = operation == WindowMoveOperation::position ? desktop.setPosition(window->element, frame.origin)
                                                                  : desktop.setSize(window->element, frame.size);
         if (result != WriteResult::ok) succeeded = false;

@@ -29,6 +29,14 @@ TEST_F(Move, WritesOnlyWhenTheWindowIsNotAlreadyThere) {
     EXPECT_EQ(desktop.calls().setSize, 1);
     EXPECT_EQ(target->frame, frame);
     EXPECT_EQ(desktop.frame(element), frame);
+
+    // Only moved, as a group dragged by its strip: one write.
+    desktop.resetCallCounts();
+    const Rect moved{260, 190, 640, 480.5};
+    EXPECT_TRUE(manager->move(target, moved));
+    EXPECT_EQ(desktop.calls().setPosition, 1);
+    EXPECT_EQ(desktop.calls().setSize, 0);
+    EXPECT_EQ(desktop.frame(element), (Rect{260, 190, 640, 480}));
 }
 
 TEST_F(Move, ClampedSizeIsAcceptedAndSeenOnTheNextRead) {
