@@ -21,6 +21,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "Samples.h"
 #include "XWatch.h"
 #include "app/QtScheduler.h"
 #include "app/WindowManager.h"
@@ -114,11 +115,7 @@ bool panelOnScreen(const Bench& b) {
     return window && window->windowHandle() && window->windowHandle()->isExposed();
 }
 
-double medianMilliseconds(std::vector<double> samples) {
-    if (samples.empty()) return 0;
-    std::sort(samples.begin(), samples.end());
-    return samples[samples.size() / 2] * 1000;
-}
+double medianMilliseconds(std::vector<double> samples) { return bench::median(std::move(samples)) * 1000; }
 
 // The median from Alt+Tab to the panel mapped with window images, for the comparison with rofi.
 double switcherMedian = 0;

@@ -15,6 +15,7 @@
 #include <optional>
 #include <random>
 
+#include "Samples.h"
 #include "XWatch.h"
 #include "app/QtScheduler.h"
 #include "app/WindowManager.h"
@@ -167,11 +168,12 @@ std::optional<double> waitReached(bench::XWatch& watch, Clock::time_point start)
     return std::chrono::duration<double, std::milli>(*watch.reached() - start).count();
 }
 
-void report(benchmark::State& state, double direct, double user, const char* userName) {
-    const double n = double(state.iterations());
-    state.counters["directMs"] = direct / n;
-    state.counters[userName] = user / n;
-    state.counters["ratio"] = direct > 0 ? user / direct : 0;
+// Medians of the run, and their ratio.
+void report(benchmark::State& state, std::vector<double> direct, std::vector<double> user, const char* userName) {
+    const double d = bench::median(std::move(direct)), u = bench::median(std::move(user));
+    state.counters["directMs"] = d;
+    state.counters[userName] = u;
+    state.counters["ratio"] = d > 0 ? u / d : 0;
 }
 
 // A click on the other tab, against _NET_ACTIVE_WINDOW for the same window.
@@ -193,7 +195,7 @@ void BM_TabClick(benchmark::State& state) {
         waitFor([&] { return watch.reached().has_value(); });
         settle(400);  // past the activation checks and the save
     };
-    double direct = 0, click = 0;
+    std::vector<double> direct, click;
     std::uint64_t trips = 0;
     for (auto _ : state) {
         showAlpha();
@@ -202,7 +204,7 @@ void BM_TabClick(benchmark::State& state) {
         v->x->activate({v->beta});
         auto took = waitReached(watch, begin);
         if (!took) return state.SkipWithError("the direct request did not show beta");
-        direct += *took;
+        direct.push_back(*took);
 
         showAlpha();
         const Point at = Velmora::centre(v->tab("Beta"));
@@ -212,7 +214,7 @@ void BM_TabClick(benchmark::State& state) {
         pointer.click(at);
         took = waitReached(watch, begin);
         if (!took) return state.SkipWithError("the click did not show beta");
-        click += *took;
+        click.push_back(*took);
         trips += v->x->roundTrips() - tripsBefore;
     }
     report(state, direct, click, "clickMs");
@@ -235,7 +237,7 @@ void BM_GripDrag(benchmark::State& state) {
     auto shifted = [](std::optional<Point> p, int dx, int dy) {
         return std::pair<int, int>{int(p->x) + dx, int(p->y) + dy};
     };
-    double direct = 0, drag = 0;
+    std::vector<double> direct, drag;
     int sign = 1;
     for (auto _ : state) {
         const int dx = 40 * sign, dy = 30 * sign;
@@ -249,7 +251,7 @@ void BM_GripDrag(benchmark::State& state) {
         }
         auto took = waitReached(watch, begin);
         if (!took) return state.SkipWithError("the direct moves did not arrive");
-        direct += *took;
+        direct.push_back(*took);
         settle(300);
         // A person presses the grip where they see the strip: once the server shows it above the
         // moved members.
@@ -273,7 +275,7 @@ void BM_GripDrag(benchmark::State& state) {
         took = waitReached(watch, begin);
         pointer.release();
         if (!took) return state.SkipWithError("the members did not follow the grip");
-        drag += *took;
+        drag.push_back(*took);
         settle(400);
         sign = -sign;
     }
@@ -302,7 +304,7 @@ void BM_AltTabRelease(benchmark::State& state) {
         waitFor([&] { return watch.reached().has_value(); });
         settle(400);  // past the activation checks and the save
     };
-    double direct = 0, released = 0;
+    std::vector<double> direct, released;
     for (auto _ : state) {
         showFrom();
         keyboard.key(altKey, true);
@@ -321,7 +323,7 @@ void BM_AltTabRelease(benchmark::State& state) {
         keyboard.key(altKey, false);
         auto took = waitReached(watch, begin);
         if (!took) return state.SkipWithError("the chosen window did not come");
-        released += *took;
+        released.push_back(*took);
         if (chosen != v->alpha) return state.SkipWithError("the switcher chose another window than the group's front member");
         // Past Velmora's checks of the choice, which would take the member back from a window
         // shown before them.
@@ -333,7 +335,7 @@ void BM_AltTabRelease(benchmark::State& state) {
         v->x->activate({chosen});
         took = waitReached(watch, begin);
         if (!took) return state.SkipWithError("the direct request did not show the member");
-        direct += *took;
+        direct.push_back(*took);
     }
     report(state, direct, released, "releaseMs");
 }
