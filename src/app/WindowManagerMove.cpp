@@ -1,4 +1,5 @@
 // Putting a window at a frame: read first, write only when needed, remember what was asked.
+#include <cmath>
 #include <span>
 
 #include "WindowManager.h"
@@ -31,7 +32,8 @@ bool WindowManager::move(const WindowRef& window, const Rect& frame) {
     WriteBatch batch(desktop);
     // A window that keeps its size is only moved: each write is work for the window manager,
     // which a group dragged by its strip asks of every member at every step.
-    const bool resized = !current || !(Rect{frame.origin, current->size}.isApproximatelyEqual(frame, frameTolerance));
+    const bool resized = !current || std::abs(current->width() - frame.width()) > frameTolerance ||
+                         std::abs(current->height() - frame.height()) > frameTolerance;
     for (auto operation : resized ? std::span(WindowMovePolicy::operations) : std::span(WindowMovePolicy::operations).first(1)) {
         auto result = operation == WindowMoveOperation::position ? desktop.setPosition(window->element, frame.origin)
                                                                  : desktop.setSize(window->element, frame.size);

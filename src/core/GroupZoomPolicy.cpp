@@ -10,9 +10,7 @@ constexpr double minimumHeight = 180;
 // Each edge within a few pixels: openbox keeps a maximised window's border just off the screen,
 // and the first read after maximising may still add the decoration it had before.
 constexpr double maximizedEdgeTolerance = 8;
-}
 
-namespace {
 bool spansHorizontally(const Rect& frame, const Rect& visible) {
     return std::abs(frame.minX() - visible.minX()) <= maximizedEdgeTolerance &&
            std::abs(frame.maxX() - visible.maxX()) <= maximizedEdgeTolerance;
