@@ -506,13 +506,13 @@ private:
         Seconds writtenAt;
     };
     std::unordered_map<std::string, UnsettledFrame> unsettledWindowFrames_;
-    // A front window's frame seen spanning the screen one way only, and since when: the first half
-    // of a maximise in two steps, until the other half comes or the wait runs out.
-    struct OneWaySpan {
+    // A front window's frame seen where a maximise in steps passes, and since when: until the
+    // maximise completes or the wait runs out.
+    struct HalfwayMaximizeFrame {
         Rect frame;
         Seconds seenAt;
     };
-    std::unordered_map<std::string, OneWaySpan> oneWaySpans_;
+    std::unordered_map<std::string, HalfwayMaximizeFrame> halfwayMaximizeFrames_;
     std::unordered_map<std::string, Uuid> pendingStagedWindowMoves_;
     std::unordered_map<std::string, Rect> windowLayoutRestoreFrames_;
     std::unordered_map<Uuid, Rect> resizeStartFrames_;

@@ -19,8 +19,8 @@ constexpr double minimumResizeHeight = 180;
 constexpr Seconds joinCheckDelay{3.0};
 // How long a written frame may stay unreported before the read is believed again.
 constexpr Seconds unsettledFrameLifetime{1.0};
-// How long a frame spanning the screen one way waits for the other half of a maximise; a window
-// maximised one way at the user's wish is followed after it, within the ticks' quiet period.
+// How long a frame a maximise may pass through waits for the maximise to complete; a window
+// maximised one way, or dragged to the top, is followed after it, within the ticks' quiet period.
 constexpr Seconds secondMaximizeStepWait{0.3};
 // A terminal sizes itself down to whole character cells: at most one cell short of what it was asked.
 constexpr double characterCellSlack = 40;
@@ -47,7 +47,7 @@ void WindowManager::syncExternallyChangedGroupFrames() {
     std::erase_if(unsettledWindowFrames_, [&](const auto& entry) {
         return !memberIDs.contains(entry.first) || now - entry.second.writtenAt > unsettledFrameLifetime;
     });
-    std::erase_if(oneWaySpans_, [&](const auto& entry) { return !memberIDs.contains(entry.first); });
+    std::erase_if(halfwayMaximizeFrames_, [&](const auto& entry) { return !memberIDs.contains(entry.first); });
 
     std::vector<std::pair<Uuid, std::string>> fullScreenInFront;
     for (const auto& group : groups_) {
@@ -107,12 +107,12 @@ void WindowManager::syncExternallyChangedGroupFrames() {
 bool WindowManager::awaitsSecondMaximizeStep(const TabGroup& group, const AccessibilityWindow& window, const Rect& read) {
     auto where = screen({read.midX(), read.midY()});
     if (read.isApproximatelyEqual(group.frame, frameTolerance) || !where ||
-        !GroupZoomPolicy::spansVisibleFrameOneWay(read, axVisibleFrame(*where))) {
-        oneWaySpans_.erase(window.id);
+        !GroupZoomPolicy::mayBeHalfwayMaximized(read, axVisibleFrame(*where))) {
+        halfwayMaximizeFrames_.erase(window.id);
         return false;
     }
     const Seconds now = platform_.scheduler.now();
-    auto [span, first] = oneWaySpans_.try_emplace(window.id, OneWaySpan{read, now});
+    auto [span, first] = halfwayMaximizeFrames_.try_emplace(window.id, HalfwayMaximizeFrame{read, now});
     if (!first && span->second.frame != read) span->second = {read, now};
     return now - span->second.seenAt < secondMaximizeStepWait;
 }

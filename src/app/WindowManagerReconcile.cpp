@@ -56,7 +56,7 @@ void WindowManager::forgetClosedWindows() {
     for (const auto& id : ids) {
         pendingWindowSizes_.erase(id);
         unsettledWindowFrames_.erase(id);
-        oneWaySpans_.erase(id);
+        halfwayMaximizeFrames_.erase(id);
         pendingStagedWindowMoves_.erase(id);
         windowLayoutRestoreFrames_.erase(id);
     }

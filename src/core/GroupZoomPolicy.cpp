@@ -25,8 +25,10 @@ bool coversVisibleFrame(const Rect& frame, const Rect& visible) {
     return spansHorizontally(frame, visible) && spansVertically(frame, visible);
 }
 
-bool spansVisibleFrameOneWay(const Rect& frame, const Rect& visible) {
-    return spansHorizontally(frame, visible) != spansVertically(frame, visible);
+bool mayBeHalfwayMaximized(const Rect& frame, const Rect& visible) {
+    if (coversVisibleFrame(frame, visible)) return false;
+    return spansHorizontally(frame, visible) || spansVertically(frame, visible) ||
+           std::abs(frame.minY() - visible.minY()) <= maximizedEdgeTolerance;
 }
 
 Rect maximizedContentFrame(const Rect& visibleFrame, double reservedHeight) {

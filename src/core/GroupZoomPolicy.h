@@ -17,9 +17,11 @@ namespace GroupZoomPolicy {
 
 // A window maximised to the visible frame: each edge within a few pixels of it.
 bool coversVisibleFrame(const Rect& frame, const Rect& visibleFrame);
-// Edge to edge across the visible frame in one direction only: maximised one way, or halfway
-// through a maximise that a window manager (fluxbox) makes as two sizes, the height first.
-bool spansVisibleFrameOneWay(const Rect& frame, const Rect& visibleFrame);
+// A frame that a maximise in steps passes through, not yet covering the visible frame: edge to
+// edge one way (fluxbox sets the height first, then the width), or up against its top (fluxbox
+// moves a window drawing its own decoration there before it grows). Also where a window maximised
+// one way, or dragged to the top, stays.
+bool mayBeHalfwayMaximized(const Rect& frame, const Rect& visibleFrame);
 
 // The visible frame below a band of `reservedHeight` left for the tab strip; never under 180 high.
 Rect maximizedContentFrame(const Rect& visibleFrame, double reservedHeight);

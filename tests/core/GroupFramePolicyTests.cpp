@@ -107,9 +107,9 @@ TEST(GroupZoomPolicy, MaximizedContentFrameLeavesTheStripBandAndKeeps180) {
         EXPECT_EQ(GroupZoomPolicy::maximizedContentFrame(c.visible, c.reserved), c.expected) << c.visible;
 }
 
-TEST(GroupZoomPolicy, AFrameSpanningTheScreenOneWayIsToldFromAFullMaximise) {
+TEST(GroupZoomPolicy, FramesAMaximiseInStepsPassesThroughAreToldFromAFullOneAndAMove) {
     const Rect visible{0, 32, 1920, 1048};
-    struct Case { Rect frame; bool oneWay; };
+    struct Case { Rect frame; bool halfway; };
     for (const auto& c : std::vector<Case>{
              {{300, 32, 800, 1048}, true},     // the height first, as fluxbox maximises
              {{-1, 200, 1922, 600}, true},     // the width only
@@ -117,8 +117,10 @@ TEST(GroupZoomPolicy, AFrameSpanningTheScreenOneWayIsToldFromAFullMaximise) {
              {{-1, 31, 1922, 1054}, false},    // both, with stale extents
              {{300, 75, 800, 1005}, false},    // down to the bottom but from below the top
              {{300, 200, 800, 600}, false},
+             {{300, 32, 800, 600}, true},      // up against the top first, the size to come
+             {{300, 36, 800, 600}, true},
          })
-        EXPECT_EQ(GroupZoomPolicy::spansVisibleFrameOneWay(c.frame, visible), c.oneWay) << c.frame;
+        EXPECT_EQ(GroupZoomPolicy::mayBeHalfwayMaximized(c.frame, visible), c.halfway) << c.frame;
 }
 
 TEST(GroupZoomPolicy, ZoomingInAndOutReturnsTheExactFrame) {
