@@ -105,16 +105,19 @@ void WindowManager::syncExternallyChangedGroupFrames() {
 }
 
 bool WindowManager::awaitsSecondMaximizeStep(const TabGroup& group, const AccessibilityWindow& window, const Rect& read) {
-    auto where = screen({read.midX(), read.midY()});
-    if (read.isApproximatelyEqual(group.frame, frameTolerance) || !where ||
-        !GroupZoomPolicy::mayBeHalfwayMaximized(read, axVisibleFrame(*where))) {
+    // Most reads are the group's own frame: no screen is looked up for them.
+    const bool halfway = !read.isApproximatelyEqual(group.frame, frameTolerance) && [&] {
+        auto where = screen({read.midX(), read.midY()});
+        return where && GroupZoomPolicy::mayBeHalfwayMaximized(read, axVisibleFrame(*where));
+    }();
+    if (!halfway) {
         halfwayMaximizeFrames_.erase(window.id);
         return false;
     }
     const Seconds now = platform_.scheduler.now();
-    auto [span, first] = halfwayMaximizeFrames_.try_emplace(window.id, HalfwayMaximizeFrame{read, now});
-    if (!first && span->second.frame != read) span->second = {read, now};
-    return now - span->second.seenAt < secondMaximizeStepWait;
+    auto [seen, first] = halfwayMaximizeFrames_.try_emplace(window.id, HalfwayMaximizeFrame{read, now});
+    if (!first && seen->second.frame != read) seen->second = {read, now};
+    return now - seen->second.seenAt < secondMaximizeStepWait;
 }
 
 void WindowManager::adoptMemberFrame(const GroupRef& group, const WindowRef& window, const Rect& read, const Rect& frame) {

@@ -26,9 +26,9 @@ bool coversVisibleFrame(const Rect& frame, const Rect& visible) {
 }
 
 bool mayBeHalfwayMaximized(const Rect& frame, const Rect& visible) {
-    if (coversVisibleFrame(frame, visible)) return false;
-    return spansHorizontally(frame, visible) || spansVertically(frame, visible) ||
-           std::abs(frame.minY() - visible.minY()) <= maximizedEdgeTolerance;
+    // Spanning the height starts at the top too.
+    return !coversVisibleFrame(frame, visible) &&
+           (spansHorizontally(frame, visible) || std::abs(frame.minY() - visible.minY()) <= maximizedEdgeTolerance);
 }
 
 Rect maximizedContentFrame(const Rect& visibleFrame, double reservedHeight) {
