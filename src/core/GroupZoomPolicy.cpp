@@ -10,25 +10,18 @@ constexpr double minimumHeight = 180;
 // Each edge within a few pixels: openbox keeps a maximised window's border just off the screen,
 // and the first read after maximising may still add the decoration it had before.
 constexpr double maximizedEdgeTolerance = 8;
-
-bool spansHorizontally(const Rect& frame, const Rect& visible) {
-    return std::abs(frame.minX() - visible.minX()) <= maximizedEdgeTolerance &&
-           std::abs(frame.maxX() - visible.maxX()) <= maximizedEdgeTolerance;
-}
-bool spansVertically(const Rect& frame, const Rect& visible) {
-    return std::abs(frame.minY() - visible.minY()) <= maximizedEdgeTolerance &&
-           std::abs(frame.maxY() - visible.maxY()) <= maximizedEdgeTolerance;
-}
 }  // namespace
 
 bool coversVisibleFrame(const Rect& frame, const Rect& visible) {
-    return spansHorizontally(frame, visible) && spansVertically(frame, visible);
+    return std::abs(frame.minX() - visible.minX()) <= maximizedEdgeTolerance &&
+           std::abs(frame.minY() - visible.minY()) <= maximizedEdgeTolerance &&
+           std::abs(frame.maxX() - visible.maxX()) <= maximizedEdgeTolerance &&
+           std::abs(frame.maxY() - visible.maxY()) <= maximizedEdgeTolerance;
 }
 
 bool mayBeHalfwayMaximized(const Rect& frame, const Rect& visible) {
-    // Spanning the height starts at the top too.
-    return !coversVisibleFrame(frame, visible) &&
-           (spansHorizontally(frame, visible) || std::abs(frame.minY() - visible.minY()) <= maximizedEdgeTolerance);
+    // Each step starts at the top: the height first, or the move there.
+    return !coversVisibleFrame(frame, visible) && std::abs(frame.minY() - visible.minY()) <= maximizedEdgeTolerance;
 }
 
 Rect maximizedContentFrame(const Rect& visibleFrame, double reservedHeight) {

@@ -17,10 +17,11 @@ namespace GroupZoomPolicy {
 
 // A window maximised to the visible frame: each edge within a few pixels of it.
 bool coversVisibleFrame(const Rect& frame, const Rect& visibleFrame);
-// A frame that a maximise in steps passes through, not yet covering the visible frame: edge to
-// edge one way (fluxbox sets the height first, then the width), or up against its top (fluxbox
-// moves a window drawing its own decoration there before it grows). Also where a window maximised
-// one way, or dragged to the top, stays.
+// A frame that a maximise in steps passes through, not yet covering the visible frame: up against
+// its top, the full height (fluxbox sets the height first, then the width) or not yet (fluxbox
+// moves a window drawing its own decoration there before it grows it). Also where a window
+// maximised in height only, or dragged to the top, stays. A frame as wide as the screen below the
+// top is not one: openbox shows one a moment while it restores a window.
 bool mayBeHalfwayMaximized(const Rect& frame, const Rect& visibleFrame);
 
 // The visible frame below a band of `reservedHeight` left for the tab strip; never under 180 high.

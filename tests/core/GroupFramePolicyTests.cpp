@@ -112,7 +112,7 @@ TEST(GroupZoomPolicy, FramesAMaximiseInStepsPassesThroughAreToldFromAFullOneAndA
     struct Case { Rect frame; bool halfway; };
     for (const auto& c : std::vector<Case>{
              {{300, 32, 800, 1048}, true},     // the height first, as fluxbox maximises
-             {{-1, 200, 1922, 600}, true},     // the width only
+             {{-1, 69, 1922, 1011}, false},    // as wide, below the top: openbox restoring
              {visible, false},                 // both: a maximise
              {{-1, 31, 1922, 1054}, false},    // both, with stale extents
              {{300, 75, 800, 1005}, false},    // down to the bottom but from below the top
