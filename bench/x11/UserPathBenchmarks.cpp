@@ -286,12 +286,13 @@ BENCHMARK(BM_GripDrag)->Arg(0)->Arg(2000)->Iterations(20)->Unit(benchmark::kMill
 // Alt+Tab from a plain window opens the switcher on the group's front member, the window used
 // before; once the panel is on screen and its images are in, as when a person looks before letting
 // go, Alt is let go until that member is active and stacked above the plain window and the panel is
-// gone. Against _NET_ACTIVE_WINDOW for the same member from the same plain window. Twenty plain
-// windows beside.
+// gone. Against _NET_ACTIVE_WINDOW for the same member from the same plain window, and against
+// openbox's own switcher (Super+grave) let go the same way, its popup gone. Twenty plain windows
+// beside.
 void BM_AltTabRelease(benchmark::State& state) {
     auto* v = start(state, 20);
     if (!v) return;
-    constexpr xcb_keysym_t altKey = 0xffe9, tabKey = 0xff09;
+    constexpr xcb_keysym_t altKey = 0xffe9, tabKey = 0xff09, superKey = 0xffeb, graveKey = 0x60;
     bench::XWatch watch;
     testing::XTestPointer keyboard;
     const std::uint32_t from = v->plain.back();
@@ -304,7 +305,7 @@ void BM_AltTabRelease(benchmark::State& state) {
         waitFor([&] { return watch.reached().has_value(); });
         settle(400);  // past the activation checks and the save
     };
-    std::vector<double> direct, released;
+    std::vector<double> direct, released, windowManagers;
     for (auto _ : state) {
         showFrom();
         keyboard.key(altKey, true);
@@ -336,8 +337,28 @@ void BM_AltTabRelease(benchmark::State& state) {
         took = waitReached(watch, begin);
         if (!took) return state.SkipWithError("the direct request did not show the member");
         direct.push_back(*took);
+        settle(400);
+
+        // The member was focused right before the plain window, so openbox's cycle starts on it.
+        showFrom();
+        watch.arm([](bench::XWatch& w) { return w.placedItself() != 0; });
+        keyboard.key(superKey, true);
+        keyboard.tapKey(graveKey);
+        if (!waitFor([&] { return watch.reached().has_value(); })) return state.SkipWithError("openbox's switcher did not open");
+        const auto popup = watch.placedItself();
+        settle(400);
+        watch.arm([&, chosen, popup](bench::XWatch& w) { return shows(chosen, from)(w) && !w.viewable(popup); });
+        begin = Clock::now();
+        keyboard.key(superKey, false);
+        took = waitReached(watch, begin);
+        if (!took) return state.SkipWithError("openbox's switcher did not show the member");
+        windowManagers.push_back(*took);
+        settle(400);
     }
     report(state, direct, released, "releaseMs");
+    const double own = bench::median(windowManagers);
+    state.counters["openboxSwitcherMs"] = own;
+    state.counters["ratioToOpenbox"] = own > 0 ? state.counters["releaseMs"] / own : 0;
 }
 BENCHMARK(BM_AltTabRelease)->Arg(0)->Arg(2000)->Iterations(20)->Unit(benchmark::kMillisecond);
 

@@ -47,6 +47,7 @@ public:
         condition_ = std::move(condition);
         reached_.reset();
         mappedAny_ = mappedPlacingItself_ = false;
+        placedItself_ = 0;
     }
     std::optional<Clock::time_point> reached() {
         std::lock_guard lock(mutex_);
@@ -71,6 +72,8 @@ public:
     // Whether a top-level window was mapped since the watch was last armed; with `placesItself`,
     // only one the window manager leaves alone (override-redirect, as switcher panels are).
     bool mapped(bool placesItself = false) const { return placesItself ? mappedPlacingItself_.load() : mappedAny_.load(); }
+    // The last such window that places itself, 0 for none.
+    std::uint32_t placedItself() const { return placedItself_; }
     // Whether the server shows `window` (mapped, with its ancestors).
     bool viewable(std::uint32_t window) {
         auto* r = xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, window), nullptr);
@@ -108,11 +111,12 @@ private:
         while (xcb_generic_event_t* event = xcb_wait_for_event(c_)) {
             // The condition is asked once for all the events already here: asking after each
             // would time the watch's own round trips behind a burst of them.
-            bool map = false, placesItself = false;
+            bool map = false;
+            std::uint32_t placesItself = 0;
             do {
                 const bool mapped = (event->response_type & 0x7f) == XCB_MAP_NOTIFY;
                 map = map || mapped;
-                placesItself = placesItself || (mapped && reinterpret_cast<xcb_map_notify_event_t*>(event)->override_redirect);
+                if (const auto* m = reinterpret_cast<xcb_map_notify_event_t*>(event); mapped && m->override_redirect) placesItself = m->window;
                 std::free(event);
             } while ((event = xcb_poll_for_event(c_)));
             Condition condition;
@@ -120,7 +124,8 @@ private:
                 std::lock_guard lock(mutex_);
                 if (!condition_ || reached_) continue;
                 mappedAny_ = mappedAny_ || map;
-                mappedPlacingItself_ = mappedPlacingItself_ || placesItself;
+                mappedPlacingItself_ = mappedPlacingItself_ || placesItself != 0;
+                if (placesItself) placedItself_ = placesItself;
                 condition = condition_;
             }
             if (!condition(*this)) continue;
@@ -137,6 +142,7 @@ private:
     Condition condition_;
     std::optional<Clock::time_point> reached_;
     std::atomic<bool> mappedAny_ = false, mappedPlacingItself_ = false;
+    std::atomic<std::uint32_t> placedItself_ = 0;
     std::thread thread_;
 };
 
