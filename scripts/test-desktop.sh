@@ -52,8 +52,8 @@ number=$(head -n1 "$folder/display")
 [ -n "$number" ] || { echo "Xvfb reported no display" >&2; exit 1; }
 export DISPLAY=":$number"
 
-# VELMORA_TEST_WM picks the window manager, as for the real-X tests: openbox (the default), xfwm4
-# or fluxbox, each without key bindings of its own.
+# VELMORA_TEST_WM picks the window manager, as for the real-X tests: openbox (the default, with
+# only its own window switcher on Super+grave), xfwm4 or fluxbox, each without other key bindings.
 case "${VELMORA_TEST_WM:-openbox}" in
   openbox)
     setsid openbox --config-file "$here/openbox-rc.xml" </dev/null >"$folder/wm.log" 2>&1 & ;;

@@ -273,6 +273,9 @@ void WindowManager::navigateGroup(GroupShortcutAction action) {
     if (!tabStep) finishTabNavigation();
 
     auto focused = focusedWindow();
+    // A step taken before the window manager has focused the one before starts where that one
+    // left off, not from the focus still on its way out: quick presses each count.
+    if (focused && awaitsAskedFocus(focused->element)) focused = nullptr;
     GroupRef current = navigationGroup(focused);
 
     if (action == GroupShortcutAction::previousGroup || action == GroupShortcutAction::nextGroup) {

@@ -209,6 +209,33 @@ TEST_F(Activation, NavigatingGroupsAndTabs) {
     EXPECT_EQ(b->selectedID, id(photo));
 }
 
+TEST_F(Activation, QuickStepsEachCountWhileTheWindowManagerIsStillFocusingTheOneBefore) {
+    const auto memo = window(viewer, "memo", {500, 500, 300, 300});
+    tick();
+    auto a = settledGroup({notes, todo, photo});
+    settledGroup({spare, memo});
+    manager->activate(a->id, id(notes), false);
+    clock.advance(Seconds(0.5));
+    ASSERT_EQ(desktop.activeWindow(), notes);
+    desktop.globalFaults().focusDelay = Seconds(0.08);  // each focus arrives after the next key
+
+    for (int i = 0; i < 2; ++i) {
+        manager->navigateGroup(GroupShortcutAction::nextTab);
+        clock.advance(Seconds(0.03));
+    }
+    EXPECT_EQ(a->selectedID, id(photo)) << "the second step started from the tab the focus had not reached yet";
+    clock.advance(Seconds(0.5));
+    EXPECT_EQ(desktop.activeWindow(), photo);
+
+    for (int i = 0; i < 2; ++i) {
+        manager->navigateGroup(GroupShortcutAction::nextGroup);
+        clock.advance(Seconds(0.03));
+    }
+    EXPECT_EQ(manager->lastActiveGroupID(), a->id) << "two steps through two groups come back";
+    clock.advance(Seconds(0.5));
+    EXPECT_EQ(desktop.activeWindow(), photo);
+}
+
 TEST_F(Activation, TabCycleKeepsTheTabsStillUntilTheModifiersAreReleased) {
     settings.setValue(std::string(RecentWindowOrder::enabledKey), true);
     manager.reset();
