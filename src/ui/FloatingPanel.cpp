@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <optional>
 
@@ -49,7 +50,53 @@ private:
     bool repeated_ = false;
 };
 
+constexpr int keyboardRetryMs = 25;
+constexpr int keyboardAttempts = 80;
+
+// Asks for the keyboard at once, when the window is first on screen (the server lends it to no
+// other), and, while another program holds it, again every moment; gone once answered.
+class KeyboardRequest final : public QObject {
+public:
+    KeyboardRequest(QWidget& window, std::function<bool()> stillWanted)
+        : QObject(&window), window_(window), stillWanted_(std::move(stillWanted)) {
+        if (auto* handle = window.windowHandle()) handle->installEventFilter(this);
+        retry_.setInterval(keyboardRetryMs);
+        QObject::connect(&retry_, &QTimer::timeout, this, [this] { ask(); });
+        ask();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Expose) ask();
+        return false;
+    }
+
+private:
+    void ask() {
+        if (done_) return;
+        auto* handle = window_.windowHandle();
+        const bool wanted = handle && window_.isVisible() && (!stillWanted_ || stillWanted_()) && attemptsLeft_-- > 0;
+        if (!wanted || handle->setKeyboardGrabEnabled(true)) {
+            done_ = true;
+            retry_.stop();
+            deleteLater();
+        } else if (handle->isExposed() && !retry_.isActive()) {
+            retry_.start();
+        }
+    }
+
+    QWidget& window_;
+    std::function<bool()> stillWanted_;
+    QTimer retry_;
+    int attemptsLeft_ = keyboardAttempts;
+    bool done_ = false;
+};
+
 }  // namespace
+
+void grabKeyboardWhenGranted(QWidget& window, std::function<bool()> stillWanted) {
+    new KeyboardRequest(window, std::move(stillWanted));
+}
 
 void makeFloatingPanel(QWidget& panel, bool takesPointer) {
     Qt::WindowFlags flags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus;

@@ -1,6 +1,8 @@
 #pragma once
 // Velmora's panels over other applications' windows: frameless, above every window, never taking
 // the focus from the application in front, out of taskbars and never offered for grouping.
+#include <functional>
+
 class QRect;
 class QWidget;
 
@@ -14,5 +16,11 @@ void makeFloatingPanel(QWidget& panel, bool takesPointer);
 // window at a place of its own (fluxbox: the screen's corner) but takes later moves is asked once
 // more, after the panel is shown there.
 void placeFloatingPanel(QWidget& panel, const QRect& logical);
+
+// Lends the keyboard to `window` (shown, and never given the focus). The X server grants it only
+// to a window it shows, and not while another program holds it: asked again once the window is on
+// screen and then until it is granted, for two seconds at most, while the window is up and
+// `stillWanted`, when given, holds.
+void grabKeyboardWhenGranted(QWidget& window, std::function<bool()> stillWanted = {});
 
 }  // namespace corvane

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QTextLayout>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "FloatingPanel.h"
 #include "UiText.h"
@@ -70,18 +71,11 @@ protected:
 
 class ClosePanelWindow final : public QWidget {
 public:
-    std::function<void()> onCancel;
+    std::function<void(int key)> onKey;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override {
-        switch (event->key()) {
-            case Qt::Key_Return:
-            case Qt::Key_Enter:
-            case Qt::Key_Escape:
-                if (onCancel) onCancel();
-                break;
-            default: break;
-        }
+        if (onKey) onKey(event->key());
     }
     void resizeEvent(QResizeEvent*) override {
         // Rounded by a window shape: without a compositor a transparent corner is black.
@@ -103,7 +97,7 @@ protected:
 GroupWindowClosePanel::GroupWindowClosePanel() : window_(std::make_unique<ClosePanelWindow>()) {
     auto& window = static_cast<ClosePanelWindow&>(*window_);
     makeFloatingPanel(window, true);
-    window.onCancel = [this] { cancel(); };
+    window.onKey = [this](int key) { answerKey(key); };
 
     messageLabel_ = new QLabel;
     messageLabel_->setWordWrap(true);
@@ -130,10 +124,10 @@ GroupWindowClosePanel::GroupWindowClosePanel() : window_(std::make_unique<CloseP
     confirmButton_ = new QPushButton(qtext(L10n::text("Close window")));
     for (auto* button : {cancelButton_, confirmButton_}) {
         button->setMinimumWidth(minimumButtonWidth);
-        // The panel never has the focus; its keys come through its grab.
+        // The panel never has the focus; its keys come through its grab, and the button they
+        // press is shown as the default one.
         button->setFocusPolicy(Qt::NoFocus);
     }
-    cancelButton_->setDefault(true);
     QObject::connect(cancelButton_, &QPushButton::clicked, &window, [this] { cancel(); });
     QObject::connect(confirmButton_, &QPushButton::clicked, &window, [this] { confirm(); });
     auto* buttons = new QHBoxLayout;
@@ -167,9 +161,30 @@ void GroupWindowClosePanel::show(const std::string& message, const std::string& 
         frame.moveCenter(screen->availableGeometry().center());
         placeFloatingPanel(*window_, frame);
     }
+    chooseButton(cancelButton_);
     window_->show();
     window_->raise();
-    window_->grabKeyboard();
+    grabKeyboardWhenGranted(*window_);
+}
+
+void GroupWindowClosePanel::chooseButton(QPushButton* button) {
+    cancelButton_->setDefault(button == cancelButton_);
+    confirmButton_->setDefault(button == confirmButton_);
+}
+
+void GroupWindowClosePanel::answerKey(int key) {
+    switch (key) {
+    case Qt::Key_Escape: return cancel();
+    // Return presses the chosen button, Cancel until another is chosen, as does Space.
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space: return confirmButton_->isDefault() ? confirm() : cancel();
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Left:
+    case Qt::Key_Right: return chooseButton(confirmButton_->isDefault() ? cancelButton_ : confirmButton_);
+    default: return;
+    }
 }
 
 bool GroupWindowClosePanel::isVisible() const { return window_->isVisible(); }
@@ -186,7 +201,7 @@ void GroupWindowClosePanel::confirm() {
 }
 
 void GroupWindowClosePanel::orderOut() {
-    window_->releaseKeyboard();
+    if (QWindow* handle = window_->windowHandle()) handle->setKeyboardGrabEnabled(false);
     window_->hide();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The close confirmation as a window: the question, what will be closed, Cancel and "Close
 // window". It never takes the focus from the application in front; while it is open it holds the
-// keyboard, so Return and Escape cancel. Only a click confirms.
+// keyboard: Escape cancels, Tab or an arrow chooses the other button, Return or Space presses the
+// chosen one, Cancel at first, so Return alone cancels.
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -30,6 +31,8 @@ public:
 
 private:
     void orderOut();
+    void chooseButton(QPushButton* button);
+    void answerKey(int key);
 
     std::unique_ptr<QWidget> window_;
     QLabel* messageLabel_;

@@ -8,11 +8,10 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QTimer>
 #include <QToolButton>
-#include <QWindow>
 #include <QVBoxLayout>
 
+#include "FloatingPanel.h"
 #include "PixelScale.h"
 #include "Symbols.h"
 #include "UiText.h"
@@ -158,14 +157,7 @@ void WindowSearchPanel::show(const WindowSearchView& view, const Rect& frame) {
     field_->setFocus();
     // Held by Qt's own connection, so keys reach the field through the input method.
     field_->grabKeyboard();
-    grabKeyboardWhenGranted(80);
-}
-
-void WindowSearchPanel::grabKeyboardWhenGranted(int attemptsLeft) {
-    if (!window_->isVisible() || QWidget::keyboardGrabber() != field_) return;
-    if (auto* handle = window_->windowHandle(); handle && handle->setKeyboardGrabEnabled(true)) return;
-    if (attemptsLeft > 0)
-        QTimer::singleShot(25, window_.get(), [this, attemptsLeft] { grabKeyboardWhenGranted(attemptsLeft - 1); });
+    grabKeyboardWhenGranted(*window_, [this] { return QWidget::keyboardGrabber() == field_; });
 }
 
 void WindowSearchPanel::update(const WindowSearchView& view) {

@@ -54,7 +54,6 @@ public:
 private:
     // Asks for the keyboard until the X server grants it: right after the panel is shown it is not
     // yet viewable, and the shortcut that opened it may still be held under its own grab.
-    void grabKeyboardWhenGranted(int attemptsLeft);
 
     WindowSearchDisplayActions actions_;
     std::unique_ptr<QWidget> window_;

@@ -246,6 +246,38 @@ TEST_F(PanelsOnX11, ClosingATabAfterConfirmingClosesThatWindowOnly) {
     EXPECT_TRUE(x->frame(WindowElement{gamma}));
 }
 
+// The question holds the keyboard as soon as it is on screen, though it never takes the focus:
+// the keys never reach the window in front.
+TEST_F(PanelsOnX11, TheCloseQuestionAnswersTheKeyboardAndReturnAloneCancels) {
+    const auto alpha = client->open("alpha", "title=Alpha x=100 y=150 w=600 h=350 keys");
+    const auto beta = client->open("beta", "title=Beta x=150 y=200 w=600 h=350");
+    ASSERT_NO_FATAL_FAILURE(startVelmora({alpha, beta}));
+    auto g = shownGroup({alpha, beta});
+    ASSERT_TRUE(g) << manager->status();
+    auto ask = [&] {
+        QAbstractButton* close = nullptr;
+        ASSERT_TRUE(waitFor([&] { return (close = button(L10n::text("Close %@", {"Beta"}))) != nullptr; }));
+        pointer.click(rootCentre(*close));
+        ASSERT_TRUE(waitFor([&] { return closePanel.isVisible(); })) << manager->status();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(closePanel.window().windowHandle()));
+        ASSERT_TRUE(waitFor([&] { return serverAgrees(closePanel.window()); }));
+    };
+    constexpr xcb_keysym_t returnKey = 0xff0d, tabKey = 0xff09;
+
+    ASSERT_NO_FATAL_FAILURE(ask());
+    pointer.tapKey(returnKey);
+    ASSERT_TRUE(waitFor([&] { return !closePanel.isVisible(); })) << "Return went elsewhere";
+    EXPECT_EQ(g->windows.size(), 2u);
+
+    ASSERT_NO_FATAL_FAILURE(ask());
+    pointer.tapKey(tabKey);
+    pointer.tapKey(returnKey);
+    ASSERT_TRUE(waitFor([&] { return !closePanel.isVisible(); }));
+    EXPECT_TRUE(client->expectLine("closed beta"));
+    EXPECT_TRUE(waitFor([&] { return !x->frame(WindowElement{beta}); }));
+    EXPECT_TRUE(x->frame(WindowElement{alpha}));
+}
+
 TEST_F(PanelsOnX11, AMinimisedGroupHidesItsWindowsAndStripUntilItIsShown) {
     const auto alpha = client->open("alpha", "title=Alpha x=100 y=150 w=600 h=350");
     const auto beta = client->open("beta", "title=Beta x=150 y=200 w=600 h=350");

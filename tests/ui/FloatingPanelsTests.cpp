@@ -180,7 +180,7 @@ TEST_F(FloatingPanels, OutlinesCoverTheirRegionButOnlyTheirEdgeAndLabelAreWindow
     }
 }
 
-TEST_F(FloatingPanels, TheCloseQuestionConfirmsOnlyOnAClickAndReturnOrEscapeCancel) {
+TEST_F(FloatingPanels, TheCloseQuestionCancelsOnReturnOrEscapeAndConfirmsOnAClickOrOnceCloseIsChosen) {
     GroupWindowClosePanel panel;
     QWidget& window = panel.window();
     EXPECT_TRUE(staysOutOfTheFocus(window));
@@ -200,13 +200,26 @@ TEST_F(FloatingPanels, TheCloseQuestionConfirmsOnlyOnAClickAndReturnOrEscapeCanc
     panel.show("Another question", "", [&] { confirmed += 10; });
     for (auto* label : window.findChildren<QLabel*>())
         EXPECT_NE(label->text(), "Another question") << "one question at a time";
-    for (int key : {Qt::Key_Return, Qt::Key_Escape}) {
+    const std::vector<std::pair<std::vector<int>, bool>> answers{
+        {{Qt::Key_Return}, false},
+        {{Qt::Key_Escape}, false},
+        {{Qt::Key_Space}, false},
+        {{Qt::Key_Tab, Qt::Key_Return}, true},
+        {{Qt::Key_Right, Qt::Key_Space}, true},
+        {{Qt::Key_Tab, Qt::Key_Escape}, false},
+        {{Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Return}, false},
+    };
+    for (const auto& [keys, confirms] : answers) {
+        confirmed = 0;
         panel.show("Close this group window?", "b", [&] { ++confirmed; });
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-        QApplication::sendEvent(&window, &press);
-        EXPECT_FALSE(panel.isVisible());
+        for (int key : keys) {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            QApplication::sendEvent(&window, &press);
+        }
+        EXPECT_FALSE(panel.isVisible()) << keys.size() << " keys ending in " << keys.back();
+        EXPECT_EQ(confirmed, confirms ? 1 : 0) << keys.size() << " keys ending in " << keys.back();
     }
-    EXPECT_EQ(confirmed, 0);
+    confirmed = 0;
 
     panel.show("Close all windows in this group?", "This will close all 2 windows in Editor.", [&] { ++confirmed; });
     QPushButton* close = nullptr;
