@@ -1,6 +1,7 @@
 #include "WindowSearchPanel.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -49,11 +50,13 @@ WindowSearchField::WindowSearchField(const WindowSearchDisplayActions& actions, 
 }
 
 void WindowSearchField::keyPressEvent(QKeyEvent* event) {
+    if (onMenuKey && onMenuKey(event)) return;
     const auto modifiers = event->modifiers();
     if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
         const KeyPress key{x11::keyCodeForKeysym(event->nativeVirtualKey()),
                            x11::modifierFlags(std::uint16_t(event->nativeModifiers()), 0)};
         if (actions_.onShortcutKey && actions_.onShortcutKey(key)) return;
+        if (modifiers == Qt::AltModifier && onMnemonic && onMnemonic(QKeySequence(event->keyCombination()))) return;
     }
     switch (event->key()) {
     case Qt::Key_Down:
@@ -129,6 +132,27 @@ WindowSearchPanel::WindowSearchPanel() : window_(makeWindow()) {
     QObject::connect(show_, &QPushButton::clicked, window_.get(), [this] {
         if (actions_.onActivate) actions_.onActivate();
     });
+    // The field keeps the keyboard, so a control's letter reaches it through the field alone: the
+    // shortcut Qt would make of it is dropped, and a letter two controls start with goes to the first.
+    QString taken;
+    for (auto* control : controls()) {
+        QString text = control->text();
+        for (int i = 0; i < text.size(); ++i)
+            if (text[i].isLetter() && !taken.contains(text[i].toLower())) {
+                taken += text[i].toLower();
+                text.insert(i, QLatin1Char('&'));
+                break;
+            }
+        control->setText(text);
+        control->setShortcut({});
+    }
+    field_->onMnemonic = [this](const QKeySequence& keys) { return pressMnemonic(keys); };
+    // The field keeps the keyboard while the menu is open too: the menu takes its keys from it.
+    field_->onMenuKey = [this](QKeyEvent* event) {
+        if (!joinMenu_->isVisible()) return false;
+        QCoreApplication::sendEvent(joinMenu_, event);
+        return true;
+    };
     buttons->addWidget(join_);
     buttons->addWidget(detach_);
     buttons->addStretch(1);
@@ -198,6 +222,22 @@ void WindowSearchPanel::update(const WindowSearchView& view) {
 
 bool WindowSearchPanel::hasMenuAt(Point rootPoint) const {
     return joinMenu_->isVisible() && PixelScale::toRoot(joinMenu_->geometry(), PixelScale::currentScreens()).contains(rootPoint);
+}
+
+std::vector<QAbstractButton*> WindowSearchPanel::controls() const { return {includeGroupNames_, join_, detach_}; }
+
+bool WindowSearchPanel::pressMnemonic(const QKeySequence& keys) {
+    for (auto* control : controls()) {
+        if (QKeySequence::mnemonic(control->text()) != keys) continue;
+        if (!control->isEnabled()) return true;
+        // Opened without a loop of its own, so nothing runs on the field's stack while it is open.
+        if (control == join_)
+            joinMenu_->popup(join_->mapToGlobal(QPoint(0, join_->height())));
+        else
+            control->click();
+        return true;
+    }
+    return false;
 }
 
 void WindowSearchPanel::hide() {

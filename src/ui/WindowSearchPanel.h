@@ -1,13 +1,16 @@
 #pragma once
 // The quick window search on the desktop: a frameless panel above every window, placed by Velmora
 // itself, whose field holds the keyboard while it is shown. Typed text goes through Qt's own key
-// handling, input methods included; Up, Down, Return and Escape steer the list, and a key held
-// with Ctrl, Alt or Super is offered to the shortcuts first.
+// handling, input methods included; Up, Down, Return and Escape steer the list, Alt and a control's
+// underlined letter press that control, and a key held with Ctrl, Alt or Super is offered to the
+// shortcuts first.
 #include <QLineEdit>
+#include <functional>
 #include <memory>
 
 #include "app/WindowSearchDisplay.h"
 
+class QAbstractButton;
 class QCheckBox;
 class QLabel;
 class QListWidget;
@@ -22,6 +25,11 @@ class WindowSearchField final : public QLineEdit {
 
 public:
     WindowSearchField(const WindowSearchDisplayActions& actions, QWidget* parent);
+
+    // Every key, offered first to a menu the panel has open; true when it took it.
+    std::function<bool(QKeyEvent*)> onMenuKey;
+    // Alt and a letter, offered to the panel's controls; true when one took it.
+    std::function<bool(const QKeySequence&)> onMnemonic;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -52,8 +60,8 @@ public:
     QPushButton* showButton() const { return show_; }
 
 private:
-    // Asks for the keyboard until the X server grants it: right after the panel is shown it is not
-    // yet viewable, and the shortcut that opened it may still be held under its own grab.
+    bool pressMnemonic(const QKeySequence& keys);
+    std::vector<QAbstractButton*> controls() const;
 
     WindowSearchDisplayActions actions_;
     std::unique_ptr<QWidget> window_;

@@ -3,6 +3,7 @@
 // window; Escape closes the panel and lets go of the keyboard; text from an input method counts.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -104,6 +105,35 @@ TEST_F(SearchPanel, TypingNarrowsTheListAndTheKeysSteerIt) {
     EXPECT_EQ(actions.front().second.kind, WindowSearchAction::Kind::activate);
     EXPECT_FALSE(panel.window()->isVisible());
     EXPECT_EQ(QWidget::keyboardGrabber(), nullptr);
+}
+
+// The field keeps the keyboard: Alt and a control's underlined letter reach the other controls.
+TEST_F(SearchPanel, AltAndAControlsLetterPressIt) {
+    open();
+    EXPECT_EQ(panel.includeGroupNames()->text(), "&Include group names");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(panel.detachButton())->text(QAccessible::Name), "Remove from Tab Group")
+        << "assistive technology reads the name without its mark";
+    QTest::keyClick(panel.field(), Qt::Key_I, Qt::AltModifier);
+    EXPECT_TRUE(panel.includeGroupNames()->isChecked());
+    EXPECT_EQ(panel.field()->text(), "") << "the letter is not typed";
+
+    // The menu steered by the keys the field holds.
+    QTest::keyClick(panel.field(), Qt::Key_A, Qt::AltModifier);
+    EXPECT_TRUE(panel.joinButton()->menu()->isVisible());
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(panel.joinButton()->menu()->isVisible());
+    EXPECT_TRUE(panel.window()->isVisible()) << "Escape closed the menu only";
+    QTest::keyClick(panel.field(), Qt::Key_A, Qt::AltModifier);
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    ASSERT_EQ(actions.size(), 1u);
+    EXPECT_EQ(actions.front(), (std::pair<std::string, WindowSearchAction>{"1", {WindowSearchAction::Kind::join, other}}));
+
+    open();
+    QTest::keyClick(panel.field(), Qt::Key_R, Qt::AltModifier);
+    ASSERT_EQ(actions.size(), 2u);
+    EXPECT_EQ(actions.back().first, "1");
+    EXPECT_EQ(actions.back().second.kind, WindowSearchAction::Kind::detach);
 }
 
 TEST_F(SearchPanel, EscapeClosesAndInputMethodTextFilters) {
