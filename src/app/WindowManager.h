@@ -423,6 +423,9 @@ private:
     void setRecording(bool addToGroup, std::optional<GroupShortcutAction> action);
     void updateKeyboardHold();
     void pointerPressedWhileHoldingKeyboard(Point at);
+    // Presses are heard while a panel that holds the keyboard itself is up: the window search or
+    // the close question.
+    void watchPointerPressesForPanels();
     // Ends the Alt+Tab cycle; a new one waits for Alt to be let go only while it is held.
     void endWindowPreviewCycle();
     static std::string windowPreviewHint();

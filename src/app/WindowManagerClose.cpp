@@ -28,7 +28,9 @@ void WindowManager::askToClose(const std::string& message, const std::string& de
         confirmed();
         return;
     }
-    if (panel) panel->show(message, detail, std::move(confirmed));
+    if (!panel) return;
+    panel->show(message, detail, std::move(confirmed));
+    watchPointerPressesForPanels();
 }
 
 void WindowManager::closeTab(const Uuid& groupID, const std::string& windowID) {

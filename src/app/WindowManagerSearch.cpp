@@ -18,7 +18,7 @@ void WindowManager::installWindowSearch() {
                 return true;
             },
         // The panel holds the keyboard itself; a click elsewhere is heard here.
-        .onVisibilityChanged = [this] { platform_.input.watchPointerPresses(windowSearch_->isVisible()); },
+        .onVisibilityChanged = [this] { watchPointerPressesForPanels(); },
     });
 }
 

@@ -3,6 +3,7 @@
 // to the recent group.
 #include <algorithm>
 
+#include "GroupWindowCloseController.h"
 #include "WindowManager.h"
 #include "core/JoinedText.h"
 #include "core/KeyCode.h"
@@ -230,9 +231,19 @@ void WindowManager::pointerPressedWhileHoldingKeyboard(Point at) {
         return;
     }
     if (windowSearch_->isVisible() && !windowSearch_->covers(at)) windowSearch_->cancel();
+    // The question stays up, as it does when Velmora is left for another application; only the keys go.
+    if (auto* question = panels_.closeConfirmation; question && question->isVisible() && !question->covers(at))
+        question->letGoOfKeyboard();
+    // A question answered since is heard no more.
+    watchPointerPressesForPanels();
     if (!windowPreview_->isVisible() || windowPreview_->covers(at)) return;
     endWindowPreviewCycle();
     windowPreview_->cancel();
+}
+
+void WindowManager::watchPointerPressesForPanels() {
+    const auto* question = panels_.closeConfirmation;
+    platform_.input.watchPointerPresses(windowSearch_->isVisible() || (question && question->isVisible()));
 }
 
 }  // namespace corvane

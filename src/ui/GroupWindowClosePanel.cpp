@@ -14,6 +14,7 @@
 #include <QWindow>
 
 #include "FloatingPanel.h"
+#include "PixelScale.h"
 #include "UiText.h"
 
 namespace corvane {
@@ -164,7 +165,17 @@ void GroupWindowClosePanel::show(const std::string& message, const std::string& 
     chooseButton(cancelButton_);
     window_->show();
     window_->raise();
-    grabKeyboardWhenGranted(*window_);
+    keyboardWanted_ = true;
+    grabKeyboardWhenGranted(*window_, [this] { return keyboardWanted_; });
+}
+
+bool GroupWindowClosePanel::covers(Point rootPoint) const {
+    return isVisible() && PixelScale::toRoot(window_->geometry(), PixelScale::currentScreens()).contains(rootPoint);
+}
+
+void GroupWindowClosePanel::letGoOfKeyboard() {
+    keyboardWanted_ = false;
+    if (QWindow* handle = window_->windowHandle()) handle->setKeyboardGrabEnabled(false);
 }
 
 void GroupWindowClosePanel::chooseButton(QPushButton* button) {
@@ -201,7 +212,7 @@ void GroupWindowClosePanel::confirm() {
 }
 
 void GroupWindowClosePanel::orderOut() {
-    if (QWindow* handle = window_->windowHandle()) handle->setKeyboardGrabEnabled(false);
+    letGoOfKeyboard();
     window_->hide();
 }
 

@@ -2,7 +2,7 @@
 // The close confirmation as a window: the question, what will be closed, Cancel and "Close
 // window". It never takes the focus from the application in front; while it is open it holds the
 // keyboard: Escape cancels, Tab or an arrow chooses the other button, Return or Space presses the
-// chosen one, Cancel at first, so Return alone cancels.
+// chosen one, Cancel at first, so Return alone cancels. A press elsewhere gives the keys back.
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -24,6 +24,8 @@ public:
 
     void show(const std::string& message, const std::string& detail, std::function<void()> onConfirm) override;
     bool isVisible() const override;
+    bool covers(Point rootPoint) const override;
+    void letGoOfKeyboard() override;
     void cancel();
     void confirm();
 
@@ -40,6 +42,7 @@ private:
     QPushButton* cancelButton_;
     QPushButton* confirmButton_;
     std::function<void()> onConfirm_;
+    bool keyboardWanted_ = false;
 };
 
 }  // namespace corvane

@@ -164,7 +164,7 @@ void X11Keyboard::grabAll() {
 bool X11Keyboard::hold() {
     if (held_) return true;
     const auto grab = xcb_grab_keyboard(c_, 0, root_, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
-    heldFromSequence_ = grab.sequence;
+    pressesFromSequence_ = grab.sequence;
     Reply<xcb_grab_keyboard_reply_t> reply(xcb_grab_keyboard_reply(c_, grab, nullptr));
     held_ = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
     return held_;
@@ -177,6 +177,16 @@ void X11Keyboard::release() {
     // Waited for, so what comes next (showing the chosen window, on another connection) finds
     // the keyboard free.
     Reply<xcb_get_input_focus_reply_t> sync(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+}
+
+void X11Keyboard::watchPresses(bool watched) {
+    if (watched && !pressesWatched_) {
+        const auto mark = xcb_get_input_focus(c_);
+        xcb_discard_reply(c_, mark.sequence);
+        xcb_flush(c_);
+        pressesFromSequence_ = mark.sequence;
+    }
+    pressesWatched_ = watched;
 }
 
 void X11Keyboard::processEvents() {
@@ -228,9 +238,7 @@ void X11Keyboard::modifierKey(xcb_keycode_t keycode, bool pressed) {
 void X11Keyboard::handleRaw(std::uint16_t type, std::uint32_t detail, std::uint32_t sequence) {
     if (type == XCB_INPUT_RAW_BUTTON_PRESS) {
         if ((!held_ && !pressesWatched_) || detail > lastClickButton) return;
-        // The click that asked for the hold (a button of ours) may still wait in the queue: only
-        // presses the server saw after the grab count.
-        if (!pressesWatched_ && std::int32_t(sequence - heldFromSequence_) < 0) return;
+        if (std::int32_t(sequence - pressesFromSequence_) < 0) return;
         Reply<xcb_query_pointer_reply_t> pointer(xcb_query_pointer_reply(c_, xcb_query_pointer(c_, root_), nullptr));
         if (pointer && handlers_.pointerPressed) handlers_.pointerPressed(Point{double(pointer->root_x), double(pointer->root_y)});
         return;

@@ -32,7 +32,7 @@ public:
     void setGrabs(const std::vector<KeyCombination>& combinations);
     bool hold();
     void release();
-    void watchPresses(bool watched) { pressesWatched_ = watched; }
+    void watchPresses(bool watched);
     void processEvents();
     // Calls `moved` once at the next raw motion or button event; false without XInput2.
     bool watchPointer(std::function<void()> moved);
@@ -71,8 +71,10 @@ private:
     std::map<xcb_keycode_t, std::uint32_t> modifierOfKeycode_;
     std::uint16_t numLockMask_ = 0;
     bool held_ = false;
-    std::uint32_t heldFromSequence_ = 0;  // of the grab request
     bool pressesWatched_ = false;
+    // Presses the server saw before this request (the grab, or the start of the watch) are not
+    // reported: the click that opened a panel may still wait in the queue.
+    std::uint32_t pressesFromSequence_ = 0;
     // Modifiers follow the key events in the order they came, not the state when we get to them:
     // by then a quick Alt+Tab may be over before its Tab is handled.
     std::set<xcb_keycode_t> pressedModifiers_;

@@ -74,6 +74,8 @@ public:
         ++asked;
     }
     bool isVisible() const override { return static_cast<bool>(onConfirm_); }
+    bool covers(Point p) const override { return isVisible() && frame.contains(p); }
+    void letGoOfKeyboard() override { ++keyboardLetGo; }
 
     // The user's answers: a click on "Close window", or Cancel (the Return and Escape keys).
     void confirm() {
@@ -84,6 +86,8 @@ public:
 
     std::string message, detail;
     int asked = 0;
+    int keyboardLetGo = 0;
+    Rect frame{440, 320, 392, 156};
 
 private:
     std::function<void()> onConfirm_;

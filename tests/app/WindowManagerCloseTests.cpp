@@ -138,6 +138,24 @@ TEST_F(Closing, TheQuestionIsAskedFirstAndOnlyAClickOnCloseClosesAnything) {
     EXPECT_TRUE(manager->groups().empty());
 }
 
+TEST_F(Closing, APressElsewhereGivesTheKeysBackAndLeavesTheQuestionUp) {
+    startAsking(true);
+    auto g = makeGroup({a, b});
+    strips.clickClose(g->id, id(b));
+    ASSERT_TRUE(question().isVisible());
+    desktop.userClick({question().frame.midX(), question().frame.midY()});
+    clock.advance(Seconds(0.1));
+    EXPECT_EQ(question().keyboardLetGo, 0) << "a press on the question is its own";
+
+    desktop.userClick({20, 700});
+    clock.advance(Seconds(0.1));
+    EXPECT_EQ(question().keyboardLetGo, 1);
+    EXPECT_TRUE(question().isVisible());
+    question().confirm();
+    clock.advance(Seconds(1));
+    EXPECT_FALSE(desktop.exists(b)) << "still answered by a click";
+}
+
 TEST_F(Closing, AWindowThatRefusesToCloseKeepsItsTab) {
     startAsking(false);
     auto g = makeGroup({a, b, c});
