@@ -170,7 +170,7 @@ void GroupWindowClosePanel::show(const std::string& message, const std::string& 
 }
 
 bool GroupWindowClosePanel::covers(Point rootPoint) const {
-    return isVisible() && PixelScale::toRoot(window_->geometry(), PixelScale::currentScreens()).contains(rootPoint);
+    return PixelScale::showsAt(*window_, rootPoint);
 }
 
 void GroupWindowClosePanel::letGoOfKeyboard() {

@@ -95,6 +95,10 @@ Rect toRoot(const QRect& logical, std::span<const ScreenScale> screens) {
             Size{std::round(logical.width() * ratio), std::round(logical.height() * ratio)}};
 }
 
+bool showsAt(const QWidget& window, Point root) {
+    return window.isVisible() && toRoot(window.geometry(), currentScreens()).contains(root);
+}
+
 double rootPixelsPerPoint(Point root, std::span<const ScreenScale> screens) {
     for (const auto& s : screens)
         if (s.rootGeometry().contains(root)) return s.devicePixelRatio;

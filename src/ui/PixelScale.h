@@ -11,6 +11,8 @@
 
 #include "core/Geometry.h"
 
+class QWidget;
+
 namespace corvane::PixelScale {
 
 struct ScreenScale {
@@ -33,6 +35,9 @@ Point toRoot(QPointF logical, std::span<const ScreenScale> screens);
 // covers it.
 QRect toLogical(const Rect& root, std::span<const ScreenScale> screens);
 Rect toRoot(const QRect& logical, std::span<const ScreenScale> screens);
+
+// Whether a top-level widget is shown and covers this root point.
+bool showsAt(const QWidget& window, Point root);
 
 // Root pixels per logical pixel (a point of Velmora's own panels) at a root point: the scale of
 // the screen holding it, else of the first screen; 1 without screens.

@@ -96,11 +96,8 @@ void WindowPreviewPanel::setFrame(const Rect& frame) {
 
 bool WindowPreviewPanel::hasMenuAt(Point rootPoint) const {
     if (!window_) return false;
-    const auto screens = PixelScale::currentScreens();
     const auto menus = window_->findChildren<QMenu*>();
-    return std::any_of(menus.begin(), menus.end(), [&](const QMenu* menu) {
-        return menu->isVisible() && PixelScale::toRoot(menu->geometry(), screens).contains(rootPoint);
-    });
+    return std::any_of(menus.begin(), menus.end(), [&](const QMenu* menu) { return PixelScale::showsAt(*menu, rootPoint); });
 }
 
 void WindowPreviewPanel::typeInSearchField(const KeyPress& key) {

@@ -221,7 +221,7 @@ void WindowSearchPanel::update(const WindowSearchView& view) {
 }
 
 bool WindowSearchPanel::hasMenuAt(Point rootPoint) const {
-    return joinMenu_->isVisible() && PixelScale::toRoot(joinMenu_->geometry(), PixelScale::currentScreens()).contains(rootPoint);
+    return PixelScale::showsAt(*joinMenu_, rootPoint);
 }
 
 std::vector<QAbstractButton*> WindowSearchPanel::controls() const { return {includeGroupNames_, join_, detach_}; }
