@@ -30,6 +30,9 @@ void WindowManager::askToClose(const std::string& message, const std::string& de
     }
     if (!panel) return;
     panel->show(message, detail, std::move(confirmed));
+    // Presses count from now: the click that asked may still wait in the queue, and a watch left
+    // on since an earlier question would take it for a press elsewhere.
+    platform_.input.watchPointerPresses(false);
     watchPointerPressesForPanels();
 }
 
